@@ -1,0 +1,190 @@
+// The window-free foundation: folder rules, text codec, file routines, addresses, account files.
+#include "adressen.h"
+#include "dateien.h"
+#include "klaenge.h"
+#include "konto.h"
+#include "pfade.h"
+#include "skriptplattform.h"
+#include "textcodec.h"
+#include "texte.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestKern : public QObject {
+    Q_OBJECT
+
+    static void schreiben(const QString& pfad, const QByteArray& inhalt)
+    {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    static QByteArray lesen(const QString& pfad)
+    {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void appPfadRegel_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("ordner");
+        QTest::addColumn<QString>("erwartet");
+        const int B = int(ProgrammArt::Brivolta), A = int(ProgrammArt::Abrufer), K = int(ProgrammArt::Kontoset),
+                  Z = int(ProgrammArt::Zuweiser);
+        QTest::newRow("brivolta Laufwerk") << B << "D:\\" << "d:\\";
+        QTest::newRow("abrufer Laufwerk") << A << "D:\\" << "d:\\";
+        QTest::newRow("kontoset Laufwerk doppelt") << K << "D:\\" << "d:\\";
+        QTest::newRow("brivolta VB") << B << "C:\\VB" << "c:\\brivolta\\";
+        QTest::newRow("abrufer VB") << A << "C:\\VB" << "c:\\orx\\";
+        QTest::newRow("kontoset VB") << K << "C:\\VB" << "c:\\orx\\";
+        QTest::newRow("brivolta vb sub") << B << "c:\\vb\\sub" << "c:\\vb\\sub\\";
+        QTest::newRow("kontoset Netz") << K << "\\\\Server\\Mail" << "\\server\\mail\\";
+        QTest::newRow("zuweiser Groß bleibt") << Z << "C:\\Programme\\Brivolta" << "C:\\Programme\\Brivolta\\";
+        QTest::newRow("zuweiser Wurzel") << Z << "C:\\" << "C:\\";
+    }
+    void appPfadRegel()
+    {
+        QFETCH(int, art);
+        QFETCH(QString, ordner);
+        QFETCH(QString, erwartet);
+        QCOMPARE(AppPfadRegel(ProgrammArt(art), ordner), erwartet);
+    }
+
+    void adressenAuslesen_data()
+    {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("Anzeigename") << "\"Erika Muster\" <erika@example.de>" << "erika@example.de ";
+        QTest::newRow("drei Trenner") << "a@x.de; b@y.de , c@z.de" << "a@x.de b@y.de c@z.de ";
+        QTest::newRow("ohne At") << "Erika Muster" << "";
+        QTest::newRow("leer") << "" << "";
+        QTest::newRow("At allein") << "foo @ bar" << "@ ";
+        QTest::newRow("Wort endet auf At") << "name@ x" << "name@ ";
+        QTest::newRow("Apostroph") << "'otto'@x.de" << "@x.de ";
+        QTest::newRow("viele Leerzeichen") << "   a@b      c@d   " << "a@b c@d ";
+    }
+    void adressenAuslesen()
+    {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, erwartet);
+        AdressenAuslesen(eingabe);
+        QCOMPARE(eingabe, erwartet);
+    }
+
+    void textcodec()
+    {
+        QCOMPARE(TextDekodieren("Gr\xc3\xbc\xc3\x9f" "e"), QString::fromUtf8("Grüße"));
+        QCOMPARE(TextDekodieren("Gr\xfc\xdf" "e \x80"), QString::fromUtf8("Grüße €"));
+        // every byte survives a round trip through Windows-1252
+        QByteArray alle;
+        for (int i = 0; i < 256; ++i)
+            alle.append(char(i));
+        QCOMPARE(Win1252Kodieren(Win1252Dekodieren(alle)), alle);
+        // a cut inside the last character of a prefix is still UTF-8
+        const QByteArray ae = "abc\xc3\xa4";
+        QVERIFY(!IstUtf8(ae.left(4)));
+        QVERIFY(IstUtf8(ae.left(4), true));
+        QCOMPARE(TextDekodieren(ae.left(4), true), QString("abc"));
+        QVERIFY(!IstUtf8("\xc3\x28", true));
+        QCOMPARE(Win1252Zeichen(150), QChar(0x2013));
+    }
+
+    void dateiRoutinen()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("x.txt");
+        QVERIFY(!DateiVorhanden(d.filePath("nicht/da.txt")));
+        QCOMPARE(DateiLesen(p), QString());
+        schreiben(p, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+        QVERIFY(DateiVorhanden(p));
+        QVERIFY(ZeileSchreiben(p, QString::fromUtf8("nein")));
+        QCOMPARE(lesen(p), QByteArray("nein\r\n"));
+        QVERIFY(ZeileSchreiben(p, QString::fromUtf8("Grüße")));
+        QCOMPARE(DateiLesen(p), QString::fromUtf8("Grüße\r\n"));
+
+        const QByteArray gross(1048576, 'a');
+        schreiben(d.filePath("gross"), gross);
+        QCOMPARE(DateiLesen(d.filePath("gross")).size(), 1048576);
+
+        QVERIFY(DateiVerschieben(p, d.filePath("y.txt")));
+        QVERIFY(!DateiVorhanden(p));
+        schreiben(p, "neu");
+        QVERIFY(!DateiVerschieben(p, d.filePath("y.txt")));  // target exists
+        QCOMPARE(lesen(d.filePath("y.txt")), QByteArray("Grüße\r\n"));
+
+        QCOMPARE(FreierDateiname(d.filePath("y.txt")), d.filePath("y_2.txt"));
+        QCOMPARE(FreierDateiname(d.filePath("z.eml")), d.filePath("z.eml"));
+    }
+
+    void kontoLesen()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("mail.mkd");
+
+        // 12 lines are lengthened on disk to 19
+        QByteArray zwoelf;
+        for (int i = 0; i < 12; ++i)
+            zwoelf += "wert" + QByteArray::number(i) + "\r\n";
+        schreiben(p, zwoelf);
+        QStringList w = KontoLesen(p);
+        QCOMPARE(w.size(), 19);
+        QCOMPARE(w[11], QString("wert11"));
+        QCOMPARE(w[12], QString());
+        QCOMPARE(lesen(p), zwoelf + QByteArray("\r\n").repeated(7));
+
+        // an empty file becomes 19 empty lines
+        schreiben(p, "");
+        QCOMPARE(KontoLesen(p), QStringList(QList<QString>(19)));
+        QCOMPARE(lesen(p), QByteArray("\r\n").repeated(19));
+
+        // 30 empty lines load as 19 values and stay 30 lines
+        schreiben(p, QByteArray("\r\n").repeated(30));
+        KontoLesen(p);
+        QCOMPARE(lesen(p).count("\r\n"), 30);
+
+        // spaces are stripped by brivolta and abrufer, not by kontoset; 19 full lines stay untouched
+        QByteArray voll;
+        for (int i = 0; i < 19; ++i)
+            voll += (i == 16 ? QByteArray("ja ") : " v" + QByteArray::number(i)) + "\r\n";
+        schreiben(p, voll);
+        w = KontoLesen(p);
+        QVERIFY(JaWert(w[16]));
+        QCOMPARE(w[0], QString("v0"));
+        QCOMPARE(KontoLesen(p, false)[16], QString("ja "));
+        QCOMPARE(lesen(p), voll);
+        QVERIFY(!JaWert("Ja"));
+        QCOMPARE(ZahlWert("110abc"), 110);
+        QCOMPARE(ZahlWert(""), 0);
+
+        // a file that cannot be lengthened ends the procedure at once: values stay empty
+        QCOMPARE(KontoLesen(d.filePath("weg.mkd")), QStringList(QList<QString>(19)));
+        QVERIFY(!QFile::exists(d.filePath("weg.mkd")));
+        schreiben(p, "a\r\nb\r\n");
+        QFile::setPermissions(p, QFileDevice::ReadOwner);
+        if (QFileInfo(p).isWritable())
+            QSKIP("running with rights that ignore file permissions");
+        w = KontoLesen(p);
+        QCOMPARE(w[1], QString("b"));
+        QCOMPARE(w[2], QString());
+    }
+
+    void klaenge()
+    {
+        SkriptPlattform sp;
+        WartetonStart("/x/warten.mp3");
+        WartetonStop("/x/warten.mp3");
+        KontrolltonSpielen("/x/k.wav");
+        QStringList befehle;
+        for (const auto& a : sp.von("Medien"))
+            befehle << a.text;
+        QCOMPARE(befehle, QStringList({"open /x/warten.mp3", "play /x/warten.mp3", "close /x/warten.mp3",
+                                       "close /x/k.wav", "open /x/k.wav", "play /x/k.wav"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKern)
+#include "test_kern.moc"

@@ -1,0 +1,99 @@
+#include "textcodec.h"
+
+namespace {
+// 0x80..0x9F of Windows-1252; the undefined ones stay their own control character.
+const char16_t hoch[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}
+
+bool IstUtf8(QByteArrayView bytes, bool abgeschnitten)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int folge;
+        char32_t wert;
+        if (c >= 0xC2 && c <= 0xDF) {
+            folge = 1;
+            wert = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            folge = 2;
+            wert = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            folge = 3;
+            wert = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= folge; ++k) {
+            if (i + k >= n)
+                return abgeschnitten;  // cut inside the last character
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            wert = (wert << 6) | (p[i + k] & 0x3F);
+        }
+        if ((folge == 2 && (wert < 0x800 || (wert >= 0xD800 && wert <= 0xDFFF))) ||
+            (folge == 3 && (wert < 0x10000 || wert > 0x10FFFF)))
+            return false;
+        i += folge + 1;
+    }
+    return true;
+}
+
+QChar Win1252Zeichen(int n)
+{
+    if (n >= 0x80 && n <= 0x9F)
+        return QChar(hoch[n - 0x80]);
+    return QChar(char16_t(n & 0xFF));
+}
+
+QString Win1252Dekodieren(QByteArrayView bytes)
+{
+    QString s;
+    s.resize(bytes.size());
+    QChar* z = s.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        z[i] = Win1252Zeichen(static_cast<unsigned char>(bytes[i]));
+    return s;
+}
+
+QByteArray Win1252Kodieren(const QString& text)
+{
+    QByteArray b;
+    b.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b.append(char(u));
+            continue;
+        }
+        int code = -1;
+        for (int k = 0; k < 32; ++k)
+            if (hoch[k] == u)
+                code = 0x80 + k;
+        b.append(code >= 0 ? char(code) : '?');
+    }
+    return b;
+}
+
+QString TextDekodieren(QByteArrayView bytes, bool abgeschnitten)
+{
+    if (IstUtf8(bytes, abgeschnitten)) {
+        QString s = QString::fromUtf8(bytes);
+        if (abgeschnitten && !s.isEmpty() && s.back() == QChar(0xFFFD) && !bytes.isEmpty() &&
+            static_cast<unsigned char>(bytes.back()) >= 0x80)
+            s.chop(1);  // the split character at the cut
+        return s;
+    }
+    return Win1252Dekodieren(bytes);
+}
+
+QByteArray TextKodieren(const QString& text) { return text.toUtf8(); }

@@ -1,0 +1,25 @@
+#include "texte.h"
+
+QString LeerzeichenStutzen(const QString& text)
+{
+    qsizetype a = 0, e = text.size();
+    while (a < e && text[a] == QLatin1Char(' '))
+        ++a;
+    while (e > a && text[e - 1] == QLatin1Char(' '))
+        --e;
+    return text.mid(a, e - a);
+}
+
+qint64 ZahlWert(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    qint64 wert = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        if (wert > 100000000000LL)
+            break;
+        wert = wert * 10 + (text[i].unicode() - '0');
+    }
+    return wert;
+}
