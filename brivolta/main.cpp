@@ -1,0 +1,25 @@
+#include "brivoltastart.h"
+
+#include "pfade.h"
+#include "qtplattform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    deutscheUebersetzungLaden();
+    QtPlattform plattformQt;
+    plattformSetzen(&plattformQt);
+    programmTitelSetzen(QStringLiteral("brivolta"));
+
+    Programmwerte werte;
+    werte.PfadeSetzen(AppPfad());
+    BrivoltaStart start(werte);
+    QObject::connect(&start, &BrivoltaStart::beendet, &app, &QApplication::quit, Qt::QueuedConnection);
+    if (!start.Laden())
+        return 0;
+    if (start.Timer1Begrüßung->isActive())
+        start.show();  // "Mails werden abgeholt..." while the first fetch is prepared
+    return app.exec();
+}

@@ -1,0 +1,30 @@
+// brivolta's program-wide values: the installation folder, every path, the Hauptkonto and the
+// values that its windows hand to each other. One instance lives as long as the program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct Programmwerte {
+    QString Fenstertitel;
+    QString AppPfad;  // ends in "/"
+
+    QString MailMkd, MailTmp, MailMld, MailRgl, AdrbuchDatei, KontrolltonWav, WartenMp3, KontosetExe, AbruferExe;
+    QString AnlagenPfad, EntwuerfePfad, GeloeschtePfad, PosteingangPfad, GesendetePfad;
+
+    QStringList Kontodaten = QStringList(QList<QString>(19));  // the Hauptkonto, index 0 to 18
+    int Startlauf = 0;
+
+    QString Uebergabe;  // the address handed back by the address book window, empty on cancel
+    QString Fragetext;  // the question of the Ja/Nein/Abbruch window
+    int Antwort = 0;    // its answer: 1 Ja, 2 Nein, 3 Abbruch
+
+    // Sets AppPfad (with a final "/") and every path variable.
+    void PfadeSetzen(const QString& appPfad);
+
+    // Creates the five mail folders where missing, loads the account file into Kontodaten and
+    // writes its automatic-fetch value into MailTmp. Errors are passed over.
+    void MailMKDLaden(const QString& IniDatei);
+};
+
+QString BrivoltaFenstertitel();

@@ -1,0 +1,173 @@
+// The main window: folder list, message list, and one header area for reading and writing.
+//
+// The window only builds its controls and translates Qt's events into the handlers below
+// (KeyPress with a character code, KeyDown/KeyUp with a key code and modifier mask, GotFocus,
+// Click, DblClick). The handlers and routines are defined in the source area of the subsystem
+// that owns them:
+//   rahmen/     construction, event translation, fetch command, help, quitting, title timer
+//   ablage/     folder index, rendering, reading commands, folder list, attachments, rules
+//   schreiben/  header area states, preparing, sending, drafts
+//   adressbuch/ address book window and its lookup
+#pragma once
+
+#include "programm.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class Form1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form1(Programmwerte& werte, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Programmwerte& w;
+
+    // The loading of the window: marker line, caption, start folder, the first fetch when the
+    // Hauptkonto fetches automatically.
+    void Laden();
+    // Closes the window; the start window then ends the program.
+    void Entladen();
+
+    // ---- controls ----
+    QMenuBar* Menue;
+    QMenu* MDatei;
+    QAction *MDMailsAbrufen, *MDNeueMail, *MDListenAntwort, *MDMailBeantworten, *MDWeiterleitung, *MDSendeMail,
+        *MDFügeAnlageBei, *MDLöscheMail, *MDInfos, *MDMailSpeichernUnter, *MDErstelleRegel, *MDAnlagenSpeichern,
+        *MDOrdnerErstellen, *MDZeigeAdressbuch, *MDKonto, *MDBrivoltaBeenden;
+    QAction* MHilfe;
+
+    QListWidget* Dir1;
+    QLabel* LblStatus;
+    QListWidget* LstMails;
+
+    QLabel *LblVon, *LblGesendet, *LblEmpfänger, *LblCc, *LblBcc, *LblBetreff, *LblAnlagen;
+    QListWidget* LstVon;
+    QListWidget* LstAttachments;
+    std::array<QLineEdit*, 5> TxtZeile;  // Txt(0) to Txt(4)
+    QPlainTextEdit* TxtKoerper;          // Txt(5)
+    QCheckBox* ChkLeseBest;
+    QCheckBox* ChkPriority;
+    QPushButton* CmdMoment;
+    QTimer* Timer1Msg;
+
+    // The six text fields as one array, index 0 to 5.
+    QWidget* Txt(int i) const;
+    QString TxtText(int i) const;
+    void TxtSetzen(int i, const QString& text);
+    bool TxtGesperrt(int i) const;
+    void TxtSperren(int i, bool gesperrt);
+    int TxtCaret(int i) const;                        // characters before the caret
+    void TxtEinfuegen(int i, const QString& text);    // at the caret, as if typed
+    bool Schreibzustand() const;                      // Txt(5) unlocked
+
+    // ---- state of the window (all live as long as the window) ----
+    QString Markierungszeile;  // "-----Ursprüngliche Nachricht-----"
+    QString AktOrdnerPfad, AktOrdnerName;
+    int AktMailIndex = -1;
+    QString AktDateiname;
+    QStringList Dateinamen;
+    QString StatusText;
+    QString AktMailPfad;
+    QString Kopftext;
+    bool HatAnlagen = false;
+    bool StillerAufbau = false;
+    bool RegelnAnwenden = false;
+    bool AlleMarkiert = false;
+    bool EndgueltigLoeschen = false;
+
+    // rendering
+    QString MailText, HtmlText;
+    bool NurHtml = false;
+    int Anlagenzahl = 0;
+    QString LeseBestAdresse;
+    QString GezeigteMailDatei;
+
+    // writing
+    int SchreibModus = 0;
+    bool NeueMailOffen = false;
+    QString GemerkterOrdner;
+    int GemerkterIndex = -1;
+    QString KopfBlock;
+    bool ListeNichtNeu = false;
+    int LeseBestStatus = 0;
+    QString MeldungsText;
+
+    // ---- rahmen: fetch, account tool, help, quitting, title ----
+    void MDMailsAbrufen_Click();
+    void MDKonto_Click();
+    void MHilfe_Click();
+    void MDBrivoltaBeenden_Click();
+    void Timer1Msg_Timer();
+    void Dir1_KeyPress(int& KeyAscii);
+
+    // ---- ablage: folder index ----
+    void OrdnerIndexAufbauen();
+
+    // ---- ablage: reading commands ----
+    void LstMails_Click();
+    void LstMails_DblClick();
+    void LstMails_GotFocus();
+    void LstMails_KeyPress(int& KeyAscii);
+    void LstMails_KeyUp(int KeyCode, int Shift);
+    void MDLöscheMail_Click();
+    void MDInfos_Click();
+    void MDMailSpeichernUnter_Click();
+    void MDErstelleRegel_Click();
+
+    // ---- ablage: folder list ----
+    void Dir1_Click();
+    void Dir1_GotFocus();
+    void Dir1_KeyDown(int& KeyCode, int Shift);
+    void MDOrdnerErstellen_Click();
+
+    // ---- ablage: attachments ----
+    void LstAttachments_GotFocus();
+    void LstAttachments_DblClick();
+    void LstAttachments_KeyPress(int& KeyAscii);
+    void MDAnlagenSpeichern_Click();
+
+    // ---- schreiben: header area ----
+    void Txt_GotFocus(int Index);
+    void Txt_KeyDown(int Index, int& KeyCode, int Shift);
+    void Txt_KeyUp(int Index, int KeyCode, int Shift);
+    void Txt_KeyPress(int Index, int& KeyAscii);
+    void Txt_DblClick(int Index);
+    void LstVon_KeyPress(int& KeyAscii);
+    void ChkLeseBest_KeyPress(int& KeyAscii);
+    void ChkPriority_KeyPress(int& KeyAscii);
+
+    // ---- schreiben: preparing, sending, drafts ----
+    void MDNeueMail_Click();
+    void MDMailBeantworten_Click();
+    void MDWeiterleitung_Click();
+    void MDListenAntwort_Click();
+    void MDSendeMail_Click();
+    void MDFügeAnlageBei_Click();
+
+    // ---- adressbuch ----
+    void MDZeigeAdressbuch_Click();
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+
+private:
+    void Aufbauen();
+    void MenueAufbauen();
+};

@@ -1,0 +1,4 @@
+// Sending and read receipts.
+#include "form1.h"
+
+void Form1::MDSendeMail_Click() {}
