@@ -1,4 +1,92 @@
-// The fetch command of the main window.
+// The fetch command of the main window: asks abrufer through "mail.tmp", waits for "mail.mld",
+// tells the user the result and rebuilds the message list with the filter rules applied.
 #include "form1.h"
 
-void Form1::MDMailsAbrufen_Click() {}
+#include "abrufergebnis.h"
+#include "abruferlock.h"
+#include "dateien.h"
+#include "klaenge.h"
+#include "plattform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+const QString keinAbrufer = QStringLiteral(
+    "Fehler: Das Abrufprogramm antwortet nicht. Bitte beenden Sie Brivolta und starten Sie es erneut.");
+}
+
+// Waits until abrufer has written "mail.mld". The window keeps repainting, but takes no input.
+// Answers false when no abrufer has been running for AbrufGnadenfrist ms, or when the answer
+// has not come within AbrufZeitlimit ms.
+bool Form1::AbrufErgebnisAbwarten()
+{
+    QElapsedTimer gesamt, ohneAbrufer;
+    gesamt.start();
+    bool abruferGesehen = true;
+    ohneAbrufer.start();
+    while (!DateiVorhanden(w.MailMld)) {
+        if (AbruferLaeuft(w.AppPfad)) {
+            abruferGesehen = true;
+        } else if (abruferGesehen) {
+            abruferGesehen = false;
+            ohneAbrufer.restart();
+        } else if (ohneAbrufer.elapsed() > AbrufGnadenfrist) {
+            return false;
+        }
+        if (gesamt.elapsed() > AbrufZeitlimit)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void Form1::MDMailsAbrufen_Click()
+{
+    WartetonStart(w.WartenMp3);
+    CmdMoment->setText(QStringLiteral("Mails werden abgerufen..."));
+    CmdMoment->show();
+    const int gemerkt = AktMailIndex;
+    ZeileSchreiben(w.MailTmp, QStringLiteral("ja"));
+    if (DateiVorhanden(w.MailMld))
+        QFile::remove(w.MailMld);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const bool angekommen = AbrufErgebnisAbwarten();
+    ZeileSchreiben(w.MailTmp, w.Kontodaten[16]);
+
+    Abrufergebnis e;
+    if (angekommen) {
+        e = AbrufergebnisDeuten(DateiLesen(w.MailMld));
+    } else {
+        e.text = keinAbrufer;
+    }
+    if (e.istAnzahl) {
+        StillerAufbau = true;
+        RegelnAnwenden = true;
+        OrdnerIndexAufbauen();
+        StillerAufbau = false;
+        RegelnAnwenden = false;
+        if (LstMails->isVisible())
+            LstMails->setCurrentRow(gemerkt);
+    }
+    WartetonStop(w.WartenMp3);
+    CmdMoment->hide();
+
+    plattform().Meldung(e.text, {}, this);
+
+    if (!e.text.startsWith(QLatin1Char('K'))) {
+        if (QWidget* ziel = QApplication::focusWidget()) {
+            QKeyEvent druck(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+            QKeyEvent los(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+            QCoreApplication::sendEvent(ziel, &druck);
+            QCoreApplication::sendEvent(ziel, &los);
+        }
+    }
+}

@@ -109,6 +109,9 @@ public:
 
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
+    bool AbrufErgebnisAbwarten();
+    int AbrufGnadenfrist = 10000;   // ms without a running abrufer before the wait gives up
+    int AbrufZeitlimit = 900000;    // ms at most for one fetch
     void MDKonto_Click();
     void MHilfe_Click();
     void MDBrivoltaBeenden_Click();

@@ -1,0 +1,24 @@
+#include "abrufergebnis.h"
+
+#include "texte.h"
+
+Abrufergebnis AbrufergebnisDeuten(const QString& inhalt)
+{
+    Abrufergebnis e;
+    QString zeile = inhalt;
+    if (zeile.endsWith(QLatin1String("\r\n")))
+        zeile.chop(2);
+    const QString ohneLeer = QString(zeile).remove(QLatin1Char(' '));
+    bool nurZiffern = true;
+    for (QChar c : ohneLeer)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            nurZiffern = false;
+    if (nurZiffern) {
+        e.istAnzahl = true;
+        e.anzahl = ZahlWert(ohneLeer);
+        e.text = QStringLiteral("Sie haben ") + QString::number(e.anzahl) + QStringLiteral(" neue Nachrichten!");
+    } else {
+        e.text = inhalt;
+    }
+    return e;
+}

@@ -1,0 +1,135 @@
+// The fetch command of the main window, with abrufer's side played by the test.
+#include "abrufergebnis.h"
+#include "abruferlock.h"
+#include "form1.h"
+#include "skriptplattform.h"
+#include "testinstallation.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Counts the Left arrow key presses that reach a widget.
+struct LinksZaehler : QObject {
+    int anzahl = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Left)
+            ++anzahl;
+        return false;
+    }
+};
+}  // namespace
+
+class TestAbruf : public QObject {
+    Q_OBJECT
+private slots:
+    void ergebnisDeuten_data()
+    {
+        QTest::addColumn<QString>("inhalt");
+        QTest::addColumn<bool>("anzahl");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("drei") << "3\r\n" << true << "Sie haben 3 neue Nachrichten!";
+        QTest::newRow("eins, Mehrzahl bleibt") << "1\r\n" << true << "Sie haben 1 neue Nachrichten!";
+        QTest::newRow("leere Zeile") << "\r\n" << true << "Sie haben 0 neue Nachrichten!";
+        QTest::newRow("dreistellig") << "150\r\n" << true << "Sie haben 150 neue Nachrichten!";
+        QTest::newRow("mit Leerzeichen") << " 12 \r\n" << true << "Sie haben 12 neue Nachrichten!";
+        QTest::newRow("keine") << "Keine neuen Nachrichten angekommen!\r\n" << false
+                               << "Keine neuen Nachrichten angekommen!\r\n";
+        QTest::newRow("Fehler") << "Fehler: Verbindung abgelehnt, -ERR\r\n" << false
+                                << "Fehler: Verbindung abgelehnt, -ERR\r\n";
+    }
+    void ergebnisDeuten()
+    {
+        QFETCH(QString, inhalt);
+        QFETCH(bool, anzahl);
+        QFETCH(QString, text);
+        const Abrufergebnis e = AbrufergebnisDeuten(inhalt);
+        QCOMPARE(e.istAnzahl, anzahl);
+        QCOMPARE(e.text, text);
+    }
+
+    // abrufer's side: holds the lock and answers "mail.mld" after a while.
+    void abrufMitAntwort_data()
+    {
+        QTest::addColumn<QString>("automatik");
+        QTest::addColumn<QByteArray>("antwort");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<int>("linksTasten");
+        QTest::newRow("drei, ohne Automatik") << "nein" << QByteArray("3\r\n") << "Sie haben 3 neue Nachrichten!" << 1;
+        QTest::newRow("keine, mit Automatik") << "ja" << QByteArray("Keine neuen Nachrichten angekommen!\r\n")
+                                              << "Keine neuen Nachrichten angekommen!\r\n" << 0;
+        QTest::newRow("Fehler") << "nein" << QByteArray("Fehler: Anmeldung abgelehnt\r\n")
+                                << "Fehler: Anmeldung abgelehnt\r\n" << 1;
+    }
+    void abrufMitAntwort()
+    {
+        QFETCH(QString, automatik);
+        QFETCH(QByteArray, antwort);
+        QFETCH(QString, meldung);
+        QFETCH(int, linksTasten);
+        Testinstallation inst;
+        QStringList konto = Testinstallation::StandardKonto();
+        konto[16] = automatik;
+        inst.kontoSchreiben(konto);
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        inst.anlegen("mail.mld", "alt\r\n");
+
+        QLockFile sperre(AbruferLockPfad(inst.werte.AppPfad));
+        QVERIFY(sperre.tryLock());
+        QByteArray befehlWaehrend;
+        bool mldGeloescht = false;
+        QTimer::singleShot(300, [&] {
+            befehlWaehrend = inst.lesen("mail.tmp");
+            mldGeloescht = !QFile::exists(inst.pfad("mail.mld"));
+            inst.anlegen("mail.mld", antwort);
+        });
+
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.show();
+        f.LstMails->show();
+        f.LstMails->setFocus();
+        QApplication::setActiveWindow(&f);
+        LinksZaehler links;
+        f.LstMails->installEventFilter(&links);
+        sp.beiDialog = [&](const Aufruf&) { QVERIFY(!f.CmdMoment->isVisible()); };
+
+        f.MDMailsAbrufen_Click();
+
+        QCOMPARE(befehlWaehrend, QByteArray("ja\r\n"));
+        QVERIFY(mldGeloescht);
+        QCOMPARE(inst.lesen("mail.tmp"), automatik.toUtf8() + "\r\n");
+        QCOMPARE(sp.meldungen(), QStringList{meldung});
+        QCOMPARE(sp.aufrufe.last().titel, programmTitel());
+        QStringList medien;
+        for (const auto& a : sp.von("Medien"))
+            medien << a.text;
+        const QString warten = inst.pfad("warten.mp3");
+        QCOMPARE(medien, QStringList({"open " + warten, "play " + warten, "close " + warten}));
+        QCOMPARE(links.anzahl, linksTasten);
+        QCOMPARE(f.CmdMoment->text(), QString("Mails werden abgerufen..."));
+    }
+
+    // Without abrufer the command ends with a message instead of waiting for ever.
+    void ohneAbrufer()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.AbrufGnadenfrist = 300;
+        f.MDMailsAbrufen_Click();
+        QCOMPARE(sp.meldungen().size(), 1);
+        QVERIFY(sp.meldungen()[0].startsWith("Fehler: Das Abrufprogramm antwortet nicht."));
+        QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
+        QVERIFY(f.CmdMoment->isHidden());
+    }
+};
+
+QTEST_MAIN(TestAbruf)
+#include "test_abruf.moc"
