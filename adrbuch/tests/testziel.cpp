@@ -1,10 +1,20 @@
 // A small target program for the hand-over tests: one text field. It writes the field's text
 // into the file named by its argument after every change, and "" as soon as its window is shown.
+// Keys pressed with Alt or Ctrl type nothing, as in a program where they are shortcuts.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWindow>
+
+struct Kuerzel : QObject {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress &&
+               (static_cast<QKeyEvent*>(e)->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    }
+};
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +30,8 @@ int main(int argc, char* argv[])
         }
     };
     QLineEdit feld;
+    Kuerzel kuerzel;
+    feld.installEventFilter(&kuerzel);
     feld.setWindowTitle(QStringLiteral("Testziel"));
     feld.resize(400, 40);
     QObject::connect(&feld, &QLineEdit::textChanged, &feld, schreiben);
