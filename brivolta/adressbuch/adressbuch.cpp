@@ -32,19 +32,35 @@ bool EintragAnhaengen(const QString& AdrbuchDatei, const QString& NeuerEintrag)
     return AdressbuchZeileAnhaengen(AdrbuchDatei, NeuerEintrag);
 }
 
+namespace {
+
+// The lines that stay when `AlterEintrag` is removed; false when the file cannot be read.
+bool ohneEintrag(const QString& AdrbuchDatei, const QString& AlterEintrag, QStringList& bleiben)
+{
+    bool gelesen = true;
+    const QStringList zeilen = AdressbuchZeilen(AdrbuchDatei, &gelesen);
+    for (const QString& z : zeilen)
+        if (!z.isEmpty() && z != AlterEintrag)
+            bleiben << z;
+    return gelesen;
+}
+
+}  // namespace
+
 bool EintragEntfernen(const QString& AdrbuchDatei, const QString& AlterEintrag)
 {
     if (!DateiVorhanden(AdrbuchDatei))
         return true;
-    bool gelesen = true;
-    const QStringList zeilen = AdressbuchZeilen(AdrbuchDatei, &gelesen);
-    if (!gelesen)
-        return false;
     QStringList bleiben;
-    for (const QString& z : zeilen)
-        if (!z.isEmpty() && z != AlterEintrag)
-            bleiben << z;
-    return AdressbuchZeilenSchreiben(AdrbuchDatei, bleiben);
+    return ohneEintrag(AdrbuchDatei, AlterEintrag, bleiben) && AdressbuchZeilenSchreiben(AdrbuchDatei, bleiben);
+}
+
+bool EintragAendern(const QString& AdrbuchDatei, const QString& AlterEintrag, const QString& NeuerEintrag)
+{
+    QStringList zeilen;
+    if (!ohneEintrag(AdrbuchDatei, AlterEintrag, zeilen))
+        return false;
+    return AdressbuchZeilenSchreiben(AdrbuchDatei, zeilen << NeuerEintrag);
 }
 
 QString LookUpAdresse(const QString& eintrag)

@@ -21,6 +21,10 @@ bool EintragAnhaengen(const QString& AdrbuchDatei, const QString& NeuerEintrag);
 // (case and trailing spaces count). A missing file stays missing.
 bool EintragEntfernen(const QString& AdrbuchDatei, const QString& AlterEintrag);
 
+// A changed entry: EintragEntfernen(AlterEintrag) and EintragAnhaengen(NeuerEintrag) in one
+// rewrite, so that a failure cannot remove the old entry without adding the new one.
+bool EintragAendern(const QString& AdrbuchDatei, const QString& AlterEintrag, const QString& NeuerEintrag);
+
 // The address that "&OK" hands back for an entry: the last word when the first "@" lies behind
 // the first space, otherwise the first word (an entry without "@" gives its first word).
 QString LookUpAdresse(const QString& eintrag);

@@ -145,8 +145,7 @@ void LookUp::CmdBearbeiten_Click()
         return;
     if (!z.NeuerEintrag.isEmpty()) {
         // Removed and appended: the changed entry moves to the end of the file.
-        bool ok = EintragEntfernen(w.AdrbuchDatei, z.AlterEintrag);
-        ok = ok && EintragAnhaengen(w.AdrbuchDatei, z.NeuerEintrag);
+        const bool ok = EintragAendern(w.AdrbuchDatei, z.AlterEintrag, z.NeuerEintrag);
         AdressbuchLaden();
         StelleWaehlen(z.GemerkteStelle);
         LstLookup->setFocus();

@@ -143,6 +143,16 @@ private slots:
         QCOMPARE(inst.lesen("adrbuch.txt"), crlf({B, "a@x.de  ", "ANNA@BEISPIEL.DE Anna Alt", B}));
     }
 
+    void aendern()
+    {
+        // one rewrite: the old entry (all its lines) out, the new one at the end
+        Testinstallation inst;
+        inst.anlegen("adrbuch.txt", crlf({A, B, "", A, C}));
+        QVERIFY(EintragAendern(inst.werte.AdrbuchDatei, A, D));
+        QCOMPARE(inst.lesen("adrbuch.txt"), crlf({B, C, D}));
+        QVERIFY(!EintragAendern(inst.pfad("fehlt/adrbuch.txt"), A, D));
+    }
+
     void entfernenOhneDatei()
     {
         Testinstallation inst;
