@@ -5,6 +5,7 @@
 #include "form2.h"
 #include "prozesse.h"
 #include "skriptplattform.h"
+#include "x11ziel.h"
 
 #include <QDir>
 #include <QFile>
@@ -435,6 +436,23 @@ private slots:
         QTest::keyClick(f.List1, Qt::Key_Escape);
         QCOMPARE(fertig.size(), 1);
         QVERIFY(ziel.aktiviert.isEmpty());
+    }
+
+    void ohneAnzeige()
+    {
+        // without any X11 display nothing can be activated or typed: the caller's message follows
+        const QByteArray vorher = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        {
+            auto ziel = X11ZielfensterErzeugen();
+            QVERIFY(ziel->FensterProzesse().isEmpty());
+            ziel->Vorbereiten("jörg@bä.de");
+            QVERIFY(!ziel->Aktivieren(QCoreApplication::applicationPid()));
+            QVERIFY(!ziel->Tippen("j"));
+            ziel->Beenden();
+        }
+        if (!vorher.isNull())
+            qputenv("DISPLAY", vorher);
     }
 
     // ---- the edit window ----
