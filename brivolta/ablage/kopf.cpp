@@ -1,0 +1,365 @@
+#include "kopf.h"
+
+#include "textcodec.h"
+
+#include <QFile>
+
+// glib names a member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool IstLeerraum(char c) { return c == ' ' || c == '\t'; }
+
+// The head bytes of a mail: everything before the first empty line, including the CR that ends
+// the last head line. A file whose first line ends in LF alone has its head converted to CR LF.
+// Empty when there is no empty line within the bytes.
+QByteArray KopfBytes(QByteArrayView anfang)
+{
+    const qsizetype p = anfang.indexOf("\r\n\r\n");
+    if (p >= 0)
+        return anfang.first(p + 1).toByteArray();
+    const qsizetype lf = anfang.indexOf('\n');
+    if (lf < 0 || (lf > 0 && anfang[lf - 1] == '\r'))
+        return {};
+    const qsizetype q = anfang.indexOf("\n\n");
+    if (q < 0)
+        return {};
+    QByteArray kopf = anfang.first(q).toByteArray();
+    kopf.replace('\n', "\r\n");
+    kopf.append('\r');
+    return kopf;
+}
+
+// Bytes of a head as text: UTF-8 when the head is valid UTF-8, Windows-1252 otherwise.
+struct Kopfcodec {
+    QByteArrayView kopf;
+    int utf8 = -1;  // not yet tested
+
+    QString text(QByteArrayView bytes)
+    {
+        bool ascii = true;
+        for (char c : bytes)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            return QString::fromLatin1(bytes);
+        if (utf8 < 0)
+            utf8 = IstUtf8(kopf) ? 1 : 0;
+        return utf8 ? QString::fromUtf8(bytes) : Win1252Dekodieren(bytes);
+    }
+};
+
+// The value of the head line that begins with `marke` (the first such line; the head's first line
+// counts too), from behind the label to the end of the logical line, unfolded the standard way:
+// a line break before a space or tab is removed, the space or tab stays.
+// `gefunden` tells whether the line exists.
+QByteArray FeldWert(QByteArrayView kopf, QByteArrayView marke, bool& gefunden)
+{
+    qsizetype anfang;
+    if (kopf.startsWith(marke)) {
+        anfang = marke.size();
+    } else {
+        QByteArray nadel("\r\n", 2);
+        nadel.append(marke);
+        const qsizetype i = kopf.indexOf(nadel);
+        if (i < 0) {
+            gefunden = false;
+            return {};
+        }
+        anfang = i + nadel.size();
+    }
+    gefunden = true;
+    qsizetype ende = anfang;
+    bool gefaltet = false;
+    for (;;) {
+        const qsizetype z = kopf.indexOf("\r\n", ende);
+        if (z < 0) {
+            ende = kopf.size();
+            break;
+        }
+        if (z + 2 < kopf.size() && IstLeerraum(kopf[z + 2])) {
+            gefaltet = true;
+            ende = z + 2;
+            continue;
+        }
+        ende = z;
+        break;
+    }
+    QByteArrayView wert = kopf.sliced(anfang, ende - anfang);
+    if (wert.endsWith('\r'))
+        wert.chop(1);  // the CR that ends the head
+    if (!gefaltet)
+        return wert.toByteArray();
+    QByteArray entfaltet;
+    entfaltet.reserve(wert.size());
+    for (qsizetype i = 0; i < wert.size(); ++i) {
+        if (wert[i] == '\r' && i + 2 < wert.size() && wert[i + 1] == '\n' && IstLeerraum(wert[i + 2])) {
+            ++i;
+            continue;
+        }
+        entfaltet.append(wert[i]);
+    }
+    return entfaltet;
+}
+
+// Position of the end of the encoded word (behind its "?=") that begins at `i` with "=?", or -1
+// when no well-formed encoded word begins there.
+qsizetype KodiertesWortEnde(const QString& s, qsizetype i)
+{
+    qsizetype k = i + 2;
+    auto bisFragezeichen = [&](qsizetype von) {
+        qsizetype j = von;
+        while (j < s.size() && s[j] != u'?' && s[j] != u' ' && s[j] != u'\t')
+            ++j;
+        return (j < s.size() && s[j] == u'?') ? j : qsizetype(-1);
+    };
+    const qsizetype nachCharset = bisFragezeichen(k);
+    if (nachCharset <= k)
+        return -1;
+    if (nachCharset + 2 >= s.size() || s[nachCharset + 2] != u'?')
+        return -1;
+    const QChar art = s[nachCharset + 1].toUpper();
+    if (art != u'B' && art != u'Q')
+        return -1;
+    const qsizetype nachText = bisFragezeichen(nachCharset + 3);
+    if (nachText < 0 || nachText + 1 >= s.size() || s[nachText + 1] != u'=')
+        return -1;
+    return nachText + 2;
+}
+
+// In a subject every "_" outside the encoded words is listed as a space; inside an encoded word
+// the decoder gives "_" its meaning.
+QString UnterstricheErsetzen(const QString& s)
+{
+    if (!s.contains(u'_'))
+        return s;
+    if (!s.contains(QLatin1String("=?"))) {
+        QString t = s;
+        t.replace(u'_', u' ');
+        return t;
+    }
+    QString t = s;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        if (t[i] == u'=' && i + 1 < t.size() && t[i + 1] == u'?') {
+            const qsizetype ende = KodiertesWortEnde(t, i);
+            if (ende > 0) {
+                i = ende;
+                continue;
+            }
+        }
+        if (t[i] == u'_')
+            t[i] = u' ';
+        ++i;
+    }
+    return t;
+}
+
+GMimeParserOptions* Dekodieroptionen()
+{
+    static GMimeParserOptions* optionen = [] {
+        g_mime_init();
+        GMimeParserOptions* o = g_mime_parser_options_new();
+        const char* zeichensaetze[] = {"UTF-8", "windows-1252", nullptr};
+        g_mime_parser_options_set_fallback_charsets(o, zeichensaetze);
+        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        return o;
+    }();
+    return optionen;
+}
+
+void SteuerzeichenErsetzen(QString& s)
+{
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+}
+
+struct Ersetzung {
+    QString suche, ersatz;
+};
+
+}  // namespace
+
+Kopf KopfAusBytes(QByteArrayView anfang)
+{
+    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
+    Kopf k;
+    k.HatAnlagen = anfang.indexOf("\tname=\"") >= 0;
+    const QByteArray kopf = KopfBytes(anfang);
+    if (kopf.isEmpty())
+        return k;
+    QString t = IstUtf8(kopf) ? QString::fromUtf8(kopf) : Win1252Dekodieren(kopf);
+    static const Ersetzung ersetzungen[] = {
+        {QStringLiteral("?=\r\n\t"), QString()},
+        {QStringLiteral("\r\n\t"), QString()},
+        {QStringLiteral("\r\n "), QString()},
+        {QStringLiteral("?=\r\n"), QStringLiteral("\r\n")},
+        {QStringLiteral("=?Windows-1252?Q?"), QStringLiteral("=?iso-8859-1?q?")},
+        {QStringLiteral("=?windows-1252?q?"), QStringLiteral("=?iso-8859-1?q?")},
+        {QStringLiteral("=?utf-8?Q?"), QStringLiteral("=?iso-8859-1?q?")},
+        {QStringLiteral("=20"), QStringLiteral(" ")},
+    };
+    for (const Ersetzung& e : ersetzungen)
+        t.replace(e.suche, e.ersatz);
+    k.Kopftext = t;
+    return k;
+}
+
+Kopf KopfLesen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return KopfAusBytes(f.read(KopfLeseGrenze));
+}
+
+QString KodierteWoerterAufloesen(const QString& wert)
+{
+    QString ergebnis;
+    if (wert.contains(QLatin1String("=?"))) {
+        const QByteArray utf8 = wert.toUtf8();
+        std::unique_ptr<char, decltype(&g_free)> dekodiert(
+            g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
+        ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : wert;
+    } else {
+        ergebnis = wert;
+    }
+    SteuerzeichenErsetzen(ergebnis);
+    return ergebnis;
+}
+
+Kopfwerte KopfwerteLesen(QByteArrayView anfang)
+{
+    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
+    Kopfwerte w;
+    w.HatAnlagen = anfang.indexOf("\tname=\"") >= 0;
+    const QByteArray kopf = KopfBytes(anfang);
+    const bool nurLeerraum = std::all_of(kopf.begin(), kopf.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
+    if (kopf.size() < 10 || nurLeerraum)
+        return w;
+    w.OhneKopf = false;
+
+    Kopfcodec codec{kopf};
+    bool gefunden;
+    w.Absender = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "From: ", gefunden)));
+    w.Empfaenger = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "To: ", gefunden)));
+    QByteArray betreff = FeldWert(kopf, "Subject:", gefunden);
+    if (!gefunden) {
+        w.Betreff = QStringLiteral("<ohne>");
+        return w;
+    }
+    if (!betreff.isEmpty() && IstLeerraum(betreff[0]))
+        betreff.remove(0, 1);  // the space behind the label
+    w.Betreff = KodierteWoerterAufloesen(UnterstricheErsetzen(codec.text(betreff)));
+    // What the decoder could not read keeps its label: list at least the text behind "?Q?".
+    if (w.Betreff.startsWith(QLatin1String("=?"))) {
+        const qsizetype q = w.Betreff.indexOf(QLatin1String("?Q?"));
+        if (q >= 0)
+            w.Betreff.remove(0, q + 3);
+    }
+    return w;
+}
+
+QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte)
+{
+    QString zeile = dateiname.mid(6, 2) + u'.' + dateiname.mid(4, 2) + QLatin1String(". ");
+    if (!werte.OhneKopf) {
+        // The sender is cut after its last space: a name before an address shows as the name.
+        QString absender = u' ' + werte.Absender;
+        absender.truncate(absender.lastIndexOf(u' ') + 1);
+        zeile += absender;
+        if (werte.HatAnlagen)
+            zeile += AnlagenMarkeText;
+        zeile += QLatin1String("   ");
+        zeile += werte.Betreff;
+    }
+    WoerterDekodieren(zeile);
+    zeile.replace(u'"', u' ');
+    zeile.remove(QLatin1String("Subject:"));
+    return zeile;
+}
+
+void WoerterDekodieren(QString& Listenzeile)
+{
+    // Every row replaces each occurrence, case-sensitive, on the result of the row before.
+    static const Ersetzung tabelle[] = {
+        {QStringLiteral("=?Iso"), QStringLiteral("=?iso")},
+        {QStringLiteral("=?ISO"), QStringLiteral("=?iso")},
+        {QStringLiteral("?B?"), QStringLiteral("?b?")},
+        {QStringLiteral("?Q?"), QStringLiteral("?q?")},
+        {QStringLiteral("?QuR"), QStringLiteral("?qur")},
+        {QStringLiteral("=?iso-8859-1?b?qury?="), QString()},
+        {QStringLiteral("=?iso-8859-1?q?"), QString()},
+        {QStringLiteral("=?iso-8859-15?q?"), QString()},
+        {QStringLiteral("=21"), QStringLiteral("!")},
+        {QStringLiteral("=22"), QStringLiteral("\"")},
+        {QStringLiteral("=23"), QStringLiteral("#")},
+        {QStringLiteral("=24"), QStringLiteral("$")},
+        {QStringLiteral("=25"), QStringLiteral("%")},
+        {QStringLiteral("=26"), QStringLiteral("&")},
+        {QStringLiteral("=27"), QStringLiteral("'")},
+        {QStringLiteral("=28"), QStringLiteral("(")},
+        {QStringLiteral("=29"), QStringLiteral(")")},
+        {QStringLiteral("=2A"), QStringLiteral("*")},
+        {QStringLiteral("=2B"), QStringLiteral("+")},
+        {QStringLiteral("=2C"), QStringLiteral(",")},
+        {QStringLiteral("=2D"), QStringLiteral("-")},
+        {QStringLiteral("=2E"), QStringLiteral(".")},
+        {QStringLiteral("=2F"), QStringLiteral("/")},
+        {QStringLiteral("=3A"), QStringLiteral(":")},
+        {QStringLiteral("=3F"), QStringLiteral("?")},
+        {QStringLiteral("=5B"), QStringLiteral("[")},
+        {QStringLiteral("=5D"), QStringLiteral("]")},
+        {QStringLiteral("=5F"), QStringLiteral("_")},
+        {QStringLiteral("=E4"), QStringLiteral("ä")},
+        {QStringLiteral("=C3=A4"), QStringLiteral("ä")},
+        {QStringLiteral("=F6"), QStringLiteral("ö")},
+        {QStringLiteral("=FC"), QStringLiteral("ü")},
+        {QStringLiteral("=D6"), QStringLiteral("Ö")},
+        {QStringLiteral("=DC"), QStringLiteral("Ü")},
+        {QStringLiteral("=DF"), QStringLiteral("ß")},
+        {QStringLiteral("=E9"), QStringLiteral("e")},
+        {QStringLiteral("?="), QString()},
+    };
+    // Every search text holds "=" or "?", and no replacement brings in an "=": a line without
+    // either (most lines, once their words are decoded) is left alone at once.
+    const bool gleich = Listenzeile.contains(u'=');
+    if (!gleich && !Listenzeile.contains(u'?'))
+        return;
+    for (const Ersetzung& e : tabelle) {
+        if (!gleich && e.suche.contains(u'='))
+            continue;
+        Listenzeile.replace(e.suche, e.ersatz);
+    }
+}
+
+void DateinamenSortieren(QStringList& Dateinamen)
+{
+    std::sort(Dateinamen.begin(), Dateinamen.end(), std::greater<QString>());
+}
+
+QString StatusTextBilden(const QString& ordnername, qsizetype zeilen)
+{
+    if (zeilen == 1)
+        return ordnername + QLatin1String(" eine Nachricht");
+    return ordnername + u' ' + QString::number(zeilen) + QLatin1String(" Nachrichten");
+}
+
+QString OrdnernameAusPfad(const QString& ordnerPfad)
+{
+    const QString ohneEnde = ordnerPfad.chopped(ordnerPfad.isEmpty() ? 0 : 1);
+    return ohneEnde.mid(ohneEnde.lastIndexOf(u'/') + 1);
+}
