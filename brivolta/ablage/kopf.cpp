@@ -11,6 +11,8 @@
 #pragma pop_macro("signals")
 
 #include <algorithm>
+#include <iconv.h>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -18,24 +20,50 @@ namespace {
 
 bool IstLeerraum(char c) { return c == ' ' || c == '\t'; }
 
-// The head bytes of a mail: everything before the first empty line, including the CR that ends
-// the last head line. A file whose first line ends in LF alone has its head converted to CR LF.
-// Empty when there is no empty line within the bytes.
-QByteArray KopfBytes(QByteArrayView anfang)
+// Position of `nadel` in `heu` from `von` on, or -1. Jumps (memchr) from one occurrence of the
+// needle's first byte that is not a line break or space to the next: several times faster than a
+// general search here, which matters for the 16000 bytes of every mail.
+qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
 {
-    const qsizetype p = anfang.indexOf("\r\n\r\n");
+    const qsizetype n = nadel.size();
+    qsizetype anker = 0;
+    while (anker < n - 1 && (nadel[anker] == '\r' || nadel[anker] == '\n' || nadel[anker] == ' '))
+        ++anker;
+    const char* anfang = heu.data();
+    const char* ende = anfang + heu.size();
+    for (const char* p = anfang + von + anker; ende - p >= n - anker;) {
+        p = static_cast<const char*>(std::memchr(p, nadel[anker], size_t(ende - p - (n - anker) + 1)));
+        if (!p)
+            return -1;
+        const char* kandidat = p - anker;
+        qsizetype k = 0;
+        while (k < n && kandidat[k] == nadel[k])
+            ++k;
+        if (k == n)
+            return kandidat - anfang;
+        ++p;
+    }
+    return -1;
+}
+
+// The head bytes of a mail: everything before the first empty line, including the CR that ends
+// the last head line. A file whose first line ends in LF alone has its head converted to CR LF
+// (kept in `speicher`). Empty when there is no empty line within the bytes.
+QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher)
+{
+    const qsizetype p = Suchen(anfang, "\r\n\r\n");
     if (p >= 0)
-        return anfang.first(p + 1).toByteArray();
+        return anfang.first(p + 1);
     const qsizetype lf = anfang.indexOf('\n');
     if (lf < 0 || (lf > 0 && anfang[lf - 1] == '\r'))
         return {};
-    const qsizetype q = anfang.indexOf("\n\n");
+    const qsizetype q = Suchen(anfang, "\n\n");
     if (q < 0)
         return {};
-    QByteArray kopf = anfang.first(q).toByteArray();
-    kopf.replace('\n', "\r\n");
-    kopf.append('\r');
-    return kopf;
+    speicher = anfang.first(q).toByteArray();
+    speicher.replace('\n', "\r\n");
+    speicher.append('\r');
+    return speicher;
 }
 
 // Bytes of a head as text: UTF-8 when the head is valid UTF-8, Windows-1252 otherwise.
@@ -59,30 +87,30 @@ struct Kopfcodec {
     }
 };
 
-// The value of the head line that begins with `marke` (the first such line; the head's first line
-// counts too), from behind the label to the end of the logical line, unfolded the standard way:
-// a line break before a space or tab is removed, the space or tab stays.
-// `gefunden` tells whether the line exists.
-QByteArray FeldWert(QByteArrayView kopf, QByteArrayView marke, bool& gefunden)
+// The value of the head line that begins with `marke` (the first such line; the head's first
+// line counts too), from behind the label to the end of the logical line, unfolded the standard
+// way: a line break before a space or tab is removed, the space or tab stays. `zeilenmarke` is
+// the label with CR LF before it. A folded value is kept in `speicher`. `gefunden` tells
+// whether the line exists.
+QByteArrayView FeldWert(QByteArrayView kopf, QByteArrayView zeilenmarke, QByteArray& speicher, bool& gefunden)
 {
+    const QByteArrayView marke = zeilenmarke.sliced(2);
     qsizetype anfang;
     if (kopf.startsWith(marke)) {
         anfang = marke.size();
     } else {
-        QByteArray nadel("\r\n", 2);
-        nadel.append(marke);
-        const qsizetype i = kopf.indexOf(nadel);
+        const qsizetype i = Suchen(kopf, zeilenmarke);
         if (i < 0) {
             gefunden = false;
             return {};
         }
-        anfang = i + nadel.size();
+        anfang = i + zeilenmarke.size();
     }
     gefunden = true;
     qsizetype ende = anfang;
     bool gefaltet = false;
     for (;;) {
-        const qsizetype z = kopf.indexOf("\r\n", ende);
+        const qsizetype z = Suchen(kopf, "\r\n", ende);
         if (z < 0) {
             ende = kopf.size();
             break;
@@ -99,17 +127,17 @@ QByteArray FeldWert(QByteArrayView kopf, QByteArrayView marke, bool& gefunden)
     if (wert.endsWith('\r'))
         wert.chop(1);  // the CR that ends the head
     if (!gefaltet)
-        return wert.toByteArray();
-    QByteArray entfaltet;
-    entfaltet.reserve(wert.size());
+        return wert;
+    speicher.clear();
+    speicher.reserve(wert.size());
     for (qsizetype i = 0; i < wert.size(); ++i) {
         if (wert[i] == '\r' && i + 2 < wert.size() && wert[i + 1] == '\n' && IstLeerraum(wert[i + 2])) {
             ++i;
             continue;
         }
-        entfaltet.append(wert[i]);
+        speicher.append(wert[i]);
     }
-    return entfaltet;
+    return speicher;
 }
 
 // Position of the end of the encoded word (behind its "?=") that begins at `i` with "=?", or -1
@@ -169,6 +197,11 @@ GMimeParserOptions* Dekodieroptionen()
 {
     static GMimeParserOptions* optionen = [] {
         g_mime_init();
+        // glibc loads a converter module at every iconv_open and unloads it when its last
+        // descriptor closes; descriptors kept open for the usual charsets of mail keep their
+        // modules loaded, so decoding does not load them again for every word.
+        for (const char* zeichensatz : {"ISO-8859-1", "ISO-8859-15", "WINDOWS-1252"})
+            iconv_open("UTF-8", zeichensatz);
         GMimeParserOptions* o = g_mime_parser_options_new();
         const char* zeichensaetze[] = {"UTF-8", "windows-1252", nullptr};
         g_mime_parser_options_set_fallback_charsets(o, zeichensaetze);
@@ -195,8 +228,9 @@ Kopf KopfAusBytes(QByteArrayView anfang)
 {
     anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
     Kopf k;
-    k.HatAnlagen = anfang.indexOf("\tname=\"") >= 0;
-    const QByteArray kopf = KopfBytes(anfang);
+    k.HatAnlagen = Suchen(anfang, "\tname=\"") >= 0;
+    QByteArray speicher;
+    const QByteArrayView kopf = KopfBytes(anfang, speicher);
     if (kopf.isEmpty())
         return k;
     QString t = IstUtf8(kopf) ? QString::fromUtf8(kopf) : Win1252Dekodieren(kopf);
@@ -239,12 +273,13 @@ QString KodierteWoerterAufloesen(const QString& wert)
     return ergebnis;
 }
 
-Kopfwerte KopfwerteLesen(QByteArrayView anfang)
+Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger)
 {
     anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
     Kopfwerte w;
-    w.HatAnlagen = anfang.indexOf("\tname=\"") >= 0;
-    const QByteArray kopf = KopfBytes(anfang);
+    w.HatAnlagen = Suchen(anfang, "\tname=\"") >= 0;
+    QByteArray kopfSpeicher, wertSpeicher;
+    const QByteArrayView kopf = KopfBytes(anfang, kopfSpeicher);
     const bool nurLeerraum = std::all_of(kopf.begin(), kopf.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n';
     });
@@ -254,15 +289,16 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang)
 
     Kopfcodec codec{kopf};
     bool gefunden;
-    w.Absender = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "From: ", gefunden)));
-    w.Empfaenger = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "To: ", gefunden)));
-    QByteArray betreff = FeldWert(kopf, "Subject:", gefunden);
+    w.Absender = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "\r\nFrom: ", wertSpeicher, gefunden)));
+    if (mitEmpfaenger)
+        w.Empfaenger = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "\r\nTo: ", wertSpeicher, gefunden)));
+    QByteArrayView betreff = FeldWert(kopf, "\r\nSubject:", wertSpeicher, gefunden);
     if (!gefunden) {
         w.Betreff = QStringLiteral("<ohne>");
         return w;
     }
     if (!betreff.isEmpty() && IstLeerraum(betreff[0]))
-        betreff.remove(0, 1);  // the space behind the label
+        betreff = betreff.sliced(1);  // the space behind the label
     w.Betreff = KodierteWoerterAufloesen(UnterstricheErsetzen(codec.text(betreff)));
     // What the decoder could not read keeps its label: list at least the text behind "?Q?".
     if (w.Betreff.startsWith(QLatin1String("=?"))) {
@@ -275,12 +311,16 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang)
 
 QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte)
 {
-    QString zeile = dateiname.mid(6, 2) + u'.' + dateiname.mid(4, 2) + QLatin1String(". ");
+    QString zeile;
+    zeile.reserve(16 + werte.Absender.size() + werte.Betreff.size());
+    zeile += QStringView(dateiname).mid(6, 2);
+    zeile += u'.';
+    zeile += QStringView(dateiname).mid(4, 2);
+    zeile += QLatin1String(". ");
     if (!werte.OhneKopf) {
         // The sender is cut after its last space: a name before an address shows as the name.
-        QString absender = u' ' + werte.Absender;
-        absender.truncate(absender.lastIndexOf(u' ') + 1);
-        zeile += absender;
+        zeile += u' ';
+        zeile += QStringView(werte.Absender).first(werte.Absender.lastIndexOf(u' ') + 1);
         if (werte.HatAnlagen)
             zeile += AnlagenMarkeText;
         zeile += QLatin1String("   ");
@@ -348,7 +388,7 @@ void WoerterDekodieren(QString& Listenzeile)
 
 void DateinamenSortieren(QStringList& Dateinamen)
 {
-    std::sort(Dateinamen.begin(), Dateinamen.end(), std::greater<QString>());
+    std::sort(Dateinamen.begin(), Dateinamen.end(), DateinameVor);
 }
 
 QString StatusTextBilden(const QString& ordnername, qsizetype zeilen)

@@ -44,7 +44,8 @@ struct Kopfwerte {
 };
 
 // The values of one mail from the first bytes of its file (at most KopfLeseGrenze of them).
-Kopfwerte KopfwerteLesen(QByteArrayView anfang);
+// The recipient is only read `mitEmpfaenger` (the list does not show it; the rules test it).
+Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 
 // Decodes the MIME encoded words (RFC 2047) in a header value: any charset, B and Q encoding;
 // encoded words separated only by white space are joined. Control characters become spaces.
@@ -63,6 +64,8 @@ void WoerterDekodieren(QString& Listenzeile);
 // (date and time first) put the newest mail first. A name that is a prefix of another sorts
 // after it.
 void DateinamenSortieren(QStringList& Dateinamen);
+// The order of DateinamenSortieren: true when `a` comes before `b`.
+inline bool DateinameVor(const QString& a, const QString& b) { return a > b; }
 
 // The status line above the list: the folder name and the number of lines.
 QString StatusTextBilden(const QString& ordnername, qsizetype zeilen);

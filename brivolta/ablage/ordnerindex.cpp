@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -22,11 +23,17 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // From this many files on the busy notice is drawn at once, before the files are read.
 constexpr qsizetype SichtbarerHinweisAb = 2000;
+
+struct Datei {
+    QString name;
+    QByteArray roh;  // the name as the file system holds it
+};
 
 // An open folder: its stream of entries and its descriptor for opening the files in it.
 class Ordner {
@@ -43,29 +50,29 @@ public:
     bool offen() const { return d != nullptr; }
     int fd() const { return dirfd(d); }
 
-    // The names of the ordinary files (no folders, no hidden files) that match the pattern:
-    // every file for `alle`, otherwise those ending in ".eml" (in any letter case).
-    QStringList Dateien(bool alle) const
+    // The ordinary files (no folders, no hidden files) that match the pattern: every file for
+    // `alle`, otherwise those ending in ".eml" (in any letter case).
+    std::vector<Datei> Dateien(bool alle) const
     {
-        QStringList namen;
+        std::vector<Datei> dateien;
         while (dirent* e = readdir(d)) {
             const char* name = e->d_name;
             if (name[0] == '.')
                 continue;
-            if (!alle) {
-                const size_t n = std::strlen(name);
-                if (n < 4 || strcasecmp(name + n - 4, ".eml") != 0)
-                    continue;
-            }
+            const size_t n = std::strlen(name);
+            if (!alle && (n < 4 || strcasecmp(name + n - 4, ".eml") != 0))
+                continue;
             bool datei = e->d_type == DT_REG;
             if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
                 struct stat st;
                 datei = fstatat(fd(), name, &st, 0) == 0 && S_ISREG(st.st_mode);
             }
-            if (datei)
-                namen.append(QFile::decodeName(name));
+            if (datei) {
+                const QByteArray roh(name, qsizetype(n));
+                dateien.push_back({QFile::decodeName(roh), roh});
+            }
         }
-        return namen;
+        return dateien;
     }
 
 private:
@@ -127,30 +134,34 @@ void Form1::OrdnerIndexAufbauen()
         AktOrdnerName = ordnername;
     const bool anlagenOrdner = AktOrdnerPfad == w.AnlagenPfad;
     const bool ersterLauf = w.Startlauf == 1;
+    // Every line of the list is one line of text: the list need not measure each of them.
+    LstMails->setUniformItemSizes(true);
 
     // A folder that cannot be read (it was removed meanwhile) is listed as empty.
     Ordner ordner(AktOrdnerPfad);
-    QStringList namen = ordner.offen() ? ordner.Dateien(anlagenOrdner) : QStringList();
+    std::vector<Datei> dateien = ordner.offen() ? ordner.Dateien(anlagenOrdner) : std::vector<Datei>();
 
-    if (!namen.isEmpty() && !StillerAufbau) {
+    if (!dateien.empty() && !StillerAufbau) {
         CmdMoment->setText(QStringLiteral("Moment bitte..."));
         CmdMoment->show();
-        if (namen.size() >= SichtbarerHinweisAb && isVisible()) {
+        if (qsizetype(dateien.size()) >= SichtbarerHinweisAb && isVisible()) {
             layout()->activate();
             repaint();
         }
     }
 
-    DateinamenSortieren(namen);
+    std::sort(dateien.begin(), dateien.end(),
+              [](const Datei& a, const Datei& b) { return DateinameVor(a.name, b.name); });
     bool mailGefunden = false;  // a file that is not empty
     bool regelnGeladen = false;
     QStringList zeilen;
-    zeilen.reserve(namen.size());
-    Dateinamen.reserve(namen.size());
+    zeilen.reserve(qsizetype(dateien.size()));
+    Dateinamen.reserve(qsizetype(dateien.size()));
     QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
 
-    for (const QString& name : std::as_const(namen)) {
-        const QByteArray roherName = QFile::encodeName(name);
+    for (const Datei& datei : dateien) {
+        const QString& name = datei.name;
+        const QByteArray& roherName = datei.roh;
         if (anlagenOrdner) {
             // The attachments folder lists its files by their plain names.
             if (IstLeereDatei(ordner.fd(), roherName)) {
@@ -174,7 +185,7 @@ void Form1::OrdnerIndexAufbauen()
         mailGefunden = true;
         // A file that cannot be read is listed with its date alone.
         const Kopfwerte werte =
-            ergebnis == Lesen::Gelesen ? KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen)) : Kopfwerte();
+            ergebnis == Lesen::Gelesen ? KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen), RegelnAnwenden) : Kopfwerte();
 
         if (RegelnAnwenden) {
             // The filter rules: every mail is tested on its sender, recipient and subject; a mail

@@ -322,6 +322,7 @@ private slots:
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         inst.werte.Startlauf = 1;
         const QString quelle = qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/ordnerindex/posteingang/";
+        QCOMPARE(QDir(quelle).entryList(QDir::Files).size(), 5);
         for (const QString& n : QDir(quelle).entryList(QDir::Files))
             QVERIFY(QFile::copy(quelle + n, inst.werte.PosteingangPfad + n));
         // not listed: other files, hidden files, folders
