@@ -9,6 +9,7 @@
 // and the memory the list and the table of file names hold.
 //
 //   bench_ordnerindex [--ordner DIR] [--runden N] [--behalten] [ANZAHL ...]   (default 10000 100000)
+// --behalten keeps the generated folders and uses them again at the next run.
 #include "form1.h"
 #include "kopf.h"
 #include "programm.h"
@@ -256,11 +257,15 @@ int main(int argc, char* argv[])
 
     for (int anzahl : anzahlen) {
         const QString ordner = basis + QStringLiteral("Ordner%1/").arg(anzahl);
-        QDir(ordner).removeRecursively();
-        QElapsedTimer erzeugung;
-        erzeugung.start();
-        const qint64 bytes = OrdnerErzeugen(ordner, anzahl);
-        std::printf("\n%d Mails, %.0f MB, erzeugt in %.1f s\n", anzahl, bytes / 1e6, erzeugung.elapsed() / 1e3);
+        if (behalten && QDir(ordner).entryList(QDir::Files).size() == anzahl) {
+            std::printf("\n%d Mails, vorhanden in %s\n", anzahl, qPrintable(ordner));
+        } else {
+            QDir(ordner).removeRecursively();
+            QElapsedTimer erzeugung;
+            erzeugung.start();
+            const qint64 bytes = OrdnerErzeugen(ordner, anzahl);
+            std::printf("\n%d Mails, %.0f MB, erzeugt in %.1f s\n", anzahl, bytes / 1e6, erzeugung.elapsed() / 1e3);
+        }
 
         Form1 f(werte);
         f.show();
@@ -295,7 +300,7 @@ int main(int argc, char* argv[])
             d.open(QIODevice::ReadOnly);
             anfaenge.push_back(d.read(16000));
         }
-        std::vector<double> zerlegen, unsichtbar;
+        std::vector<double> zerlegen;
         for (int r = 0; r < runden; ++r) {
             QElapsedTimer t;
             t.start();
@@ -306,32 +311,26 @@ int main(int argc, char* argv[])
             if (laenge == 0)
                 std::puts("");
         }
-        {
-            Form1 versteckt(werte);
-            versteckt.AktOrdnerPfad = ordner;
-            for (int r = 0; r < runden; ++r) {
-                QElapsedTimer t;
-                t.start();
-                versteckt.OrdnerIndexAufbauen();
-                unsichtbar.push_back(t.nsecsElapsed() / 1e6);
-            }
-        }
+        anfaenge.clear();
 
         // Memory held by the list and the table of file names.
         f.LstMails->clear();
         f.Dateinamen = QStringList();
         malloc_trim(0);
-        const size_t vorher = mallinfo2().uordblks;
+        auto belegt = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return m.uordblks + m.hblkhd;  // small blocks and blocks of their own (mmap)
+        };
+        const size_t vorher = belegt();
         f.OrdnerIndexAufbauen();
-        const size_t nachher = mallinfo2().uordblks;
+        const size_t nachher = belegt();
 
         const double b = Median(boden), a = Median(aufbau), g = Median(gezeichnet);
         std::printf("Boden (öffnen + 16000 Bytes lesen): %8.1f ms  (%.2f µs je Mail)\n", b, b * 1e3 / anzahl);
         std::printf("OrdnerIndexAufbauen:                %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
                     a * 1e3 / anzahl, a / b);
         std::printf("  bis gezeichnet:                   %8.1f ms  (%.2f x Boden)\n", g, g / b);
-        std::printf("  davon Köpfe zerlegen (im Speicher): %6.1f ms;  Aufbau ohne sichtbares Fenster: %.1f ms\n",
-                    Median(zerlegen), Median(unsichtbar));
+        std::printf("  davon Köpfe zerlegen und Zeilen bilden (aus dem Speicher): %.1f ms\n", Median(zerlegen));
         std::printf("Speicher für Liste und Dateinamen:  %8.2f MB je 10.000 Mails\n",
                     double(nachher - vorher) / 1e6 * 10000.0 / anzahl);
         std::printf("Beispielzeilen: %s | %s\n", qPrintable(f.LstMails->item(0)->text()),

@@ -11,9 +11,8 @@
 #pragma pop_macro("signals")
 
 #include <algorithm>
-#include <iconv.h>
 #include <cstring>
-#include <functional>
+#include <iconv.h>
 #include <memory>
 
 namespace {
@@ -258,17 +257,148 @@ Kopf KopfLesen(const QString& pfad)
     return KopfAusBytes(f.read(KopfLeseGrenze));
 }
 
+QString KodierteWoerterMitGmime(const QString& wert)
+{
+    const QByteArray utf8 = wert.toUtf8();
+    std::unique_ptr<char, decltype(&g_free)> dekodiert(
+        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
+    QString ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : wert;
+    SteuerzeichenErsetzen(ergebnis);
+    return ergebnis;
+}
+
+namespace {
+
+enum class Zeichensatz { Unbekannt, Utf8, Westlich };
+
+// The charsets that the short way decodes: UTF-8, and the Western ones that are read as
+// Windows-1252 (its printable characters are a superset of ISO-8859-1 and US-ASCII, and mailers
+// often label Windows-1252 text as ISO-8859-1).
+Zeichensatz ZeichensatzVon(QStringView name)
+{
+    const qsizetype stern = name.indexOf(u'*');  // a language behind the charset (RFC 2231)
+    if (stern >= 0)
+        name = name.first(stern);
+    if (name.compare(u"utf-8", Qt::CaseInsensitive) == 0 || name.compare(u"utf8", Qt::CaseInsensitive) == 0)
+        return Zeichensatz::Utf8;
+    for (const char16_t* westlich : {u"iso-8859-1", u"us-ascii", u"windows-1252", u"cp1252", u"latin1"})
+        if (name.compare(westlich, Qt::CaseInsensitive) == 0)
+            return Zeichensatz::Westlich;
+    return Zeichensatz::Unbekannt;
+}
+
+int Hexwert(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Decodes the encoded words of a value without GMime when every one of them is well formed and in
+// one of the charsets above: the common case, several times faster than the general decoder,
+// which opens a charset converter for every value. False when the value needs the general one.
+bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
+{
+    ergebnis.clear();
+    ergebnis.reserve(wert.size());
+    QByteArray stau;  // bytes of adjacent words of one charset, decoded together
+    Zeichensatz stauZeichensatz = Zeichensatz::Unbekannt;
+    auto stauLeeren = [&]() -> bool {
+        if (stau.isEmpty())
+            return true;
+        if (stauZeichensatz == Zeichensatz::Utf8) {
+            if (!IstUtf8(stau))
+                return false;
+            ergebnis += QString::fromUtf8(stau);
+        } else {
+            ergebnis += Win1252Dekodieren(stau);
+        }
+        stau.clear();
+        return true;
+    };
+
+    qsizetype i = 0;
+    bool nachWort = false;
+    while (i < wert.size()) {
+        const qsizetype anfang = wert.indexOf(QLatin1String("=?"), i);
+        const qsizetype zwischenEnde = anfang < 0 ? wert.size() : anfang;
+        const QStringView zwischen = QStringView(wert).sliced(i, zwischenEnde - i);
+        // White space between two encoded words is dropped: they are one text.
+        const bool nurLeerraum = anfang >= 0 && std::all_of(zwischen.begin(), zwischen.end(), [](QChar c) {
+            return c == u' ' || c == u'\t';
+        });
+        if (!(nachWort && nurLeerraum) && !zwischen.isEmpty()) {
+            if (!stauLeeren())
+                return false;
+            ergebnis += zwischen;
+        }
+        if (anfang < 0)
+            break;
+
+        // =?charset?B|Q?text?=
+        const qsizetype ende = KodiertesWortEnde(wert, anfang);
+        if (ende < 0)
+            return false;
+        const qsizetype fz1 = wert.indexOf(u'?', anfang + 2);
+        const Zeichensatz zs = ZeichensatzVon(QStringView(wert).sliced(anfang + 2, fz1 - anfang - 2));
+        if (zs == Zeichensatz::Unbekannt)
+            return false;
+        const bool basis64 = wert[fz1 + 1].toUpper() == u'B';
+        const QStringView text = QStringView(wert).sliced(fz1 + 3, ende - 2 - (fz1 + 3));
+        QByteArray bytes;
+        if (basis64) {
+            const auto dekodiert =
+                QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!dekodiert)
+                return false;
+            bytes = *dekodiert;
+        } else {
+            bytes.reserve(text.size());
+            for (qsizetype k = 0; k < text.size(); ++k) {
+                const QChar c = text[k];
+                if (c == u'_') {
+                    bytes += ' ';
+                } else if (c == u'=') {
+                    const int h = k + 2 < text.size() ? Hexwert(text[k + 1]) : -1;
+                    const int l = k + 2 < text.size() ? Hexwert(text[k + 2]) : -1;
+                    if (h < 0 || l < 0)
+                        return false;
+                    bytes += char(h * 16 + l);
+                    k += 2;
+                } else if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
+                    bytes += char(c.unicode());
+                } else {
+                    return false;
+                }
+            }
+        }
+        if (zs != stauZeichensatz && !stauLeeren())
+            return false;
+        stau += bytes;
+        stauZeichensatz = zs;
+        nachWort = true;
+        i = ende;
+    }
+    return stauLeeren();
+}
+
+}  // namespace
+
 QString KodierteWoerterAufloesen(const QString& wert)
 {
-    QString ergebnis;
-    if (wert.contains(QLatin1String("=?"))) {
-        const QByteArray utf8 = wert.toUtf8();
-        std::unique_ptr<char, decltype(&g_free)> dekodiert(
-            g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
-        ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : wert;
-    } else {
-        ergebnis = wert;
+    if (!wert.contains(QLatin1String("=?"))) {
+        QString ergebnis = wert;
+        SteuerzeichenErsetzen(ergebnis);
+        return ergebnis;
     }
+    QString ergebnis;
+    if (!KodierteWoerterKurz(wert, ergebnis))
+        return KodierteWoerterMitGmime(wert);
     SteuerzeichenErsetzen(ergebnis);
     return ergebnis;
 }

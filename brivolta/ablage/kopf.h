@@ -49,7 +49,10 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 
 // Decodes the MIME encoded words (RFC 2047) in a header value: any charset, B and Q encoding;
 // encoded words separated only by white space are joined. Control characters become spaces.
+// Words in UTF-8 and the Western charsets take a short way; every other value goes through
+// KodierteWoerterMitGmime, the general decoder, with the same result.
 QString KodierteWoerterAufloesen(const QString& wert);
+QString KodierteWoerterMitGmime(const QString& wert);
 
 // The line of a mail in the message list: date piece from the file name, sender name, the
 // attachment mark, the separators and the subject; then the word replacements, double quotes

@@ -184,8 +184,9 @@ void Form1::OrdnerIndexAufbauen()
         }
         mailGefunden = true;
         // A file that cannot be read is listed with its date alone.
-        const Kopfwerte werte =
-            ergebnis == Lesen::Gelesen ? KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen), RegelnAnwenden) : Kopfwerte();
+        const Kopfwerte werte = ergebnis == Lesen::Gelesen
+                                    ? KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen), RegelnAnwenden)
+                                    : Kopfwerte();
 
         if (RegelnAnwenden) {
             // The filter rules: every mail is tested on its sender, recipient and subject; a mail
@@ -231,17 +232,16 @@ void Form1::OrdnerIndexAufbauen()
         } else if (LstMails->count() > 0) {
             zeilenSetzen({leerzeile});
         }
-        AktMailIndex = LstMails->currentRow();
-        return;
-    }
-
-    zeilenSetzen(zeilen);
-    StatusText = StatusTextBilden(ordnername, zeilen.size());
-    if (!StillerAufbau) {
-        LblStatus->setText(StatusText);
-        LstMails->show();
-        LstMails->setCurrentRow(0);
-        Timer1Msg->start();
+    } else {
+        zeilenSetzen(zeilen);
+        StatusText = StatusTextBilden(ordnername, zeilen.size());
+        if (!StillerAufbau) {
+            LblStatus->setText(StatusText);
+            LstMails->show();
+            LstMails->setCurrentRow(0);
+        }
     }
     AktMailIndex = LstMails->currentRow();
+    // Every build has emptied the title: it comes back 2000 ms later.
+    Timer1Msg->start();
 }

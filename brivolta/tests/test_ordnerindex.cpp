@@ -190,6 +190,54 @@ private slots:
         QCOMPARE(Zeile("20100418_090000.eml", mail).contains(Marke), marke);
     }
 
+    // The short way for the usual charsets gives what the general decoder gives.
+    void kodierteWoerter_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ISO Q") << "=?ISO-8859-1?Q?Gr=FC=DFe?=" << "Grüße";
+        QTest::newRow("UTF-8 B") << "=?UTF-8?B?R3LDvMOfZQ==?=" << "Grüße";
+        QTest::newRow("utf-8 b klein") << "=?utf-8?b?R3LDvMOfZQ==?=" << "Grüße";
+        QTest::newRow("UTF-8 geteilt") << "=?UTF-8?B?R3LD?= =?UTF-8?B?vMOfZQ==?=" << "Grüße";
+        QTest::newRow("Leerraum zwischen Wörtern") << "=?utf-8?q?a?=  \t =?utf-8?q?b?=" << "ab";
+        QTest::newRow("Text zwischen Wörtern") << "=?utf-8?q?a?= x =?utf-8?q?b?=" << "a x b";
+        QTest::newRow("gemischt") << "Re: =?utf-8?Q?K=C3=B6ln?= und =?iso-8859-1?q?M=FCnchen?= " << "Re: Köln und München ";
+        QTest::newRow("zwei Zeichensätze nebeneinander") << "=?utf-8?q?K=C3=B6?= =?iso-8859-1?q?ln?=" << "Köln";
+        QTest::newRow("Windows-1252") << "=?Windows-1252?Q?=80_=96?=" << "€ –";
+        QTest::newRow("Sprache hinter dem Zeichensatz") << "=?utf-8*de?q?Gr=C3=BC=C3=9Fe?=" << "Grüße";
+        QTest::newRow("us-ascii") << "=?us-ascii?q?ganz_einfach?=" << "ganz einfach";
+        QTest::newRow("Name und Adresse") << "=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <j@example.org>"
+                                          << "Jürgen Müller <j@example.org>";
+        QTest::newRow("in Anführungszeichen") << "\"=?utf-8?q?M=C3=BCller=2C_Hans?=\" <h@x.de>"
+                                              << "\"Müller, Hans\" <h@x.de>";
+        QTest::newRow("mitten im Wort") << "abc=?utf-8?q?x?=def" << "abcxdef";
+    }
+    void kodierteWoerter()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QString, text);
+        QCOMPARE(KodierteWoerterMitGmime(wert), text);
+        QCOMPARE(KodierteWoerterAufloesen(wert), text);
+    }
+
+    // Every other charset, and what the short way does not take, goes through the general decoder.
+    void kodierteWoerterAllgemein_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ISO-8859-2") << "=?iso-8859-2?q?=A3=F3d=BC?=" << "Łódź";
+        QTest::newRow("KOI8-R") << "=?koi8-r?b?8NLJ18XU?=" << "Привет";
+        QTest::newRow("ISO-8859-15 Euro") << "=?ISO-8859-15?Q?5_=A4?=" << "5 €";
+        QTest::newRow("Shift_JIS") << "=?shift_jis?B?k/qWe4zq?=" << "日本語";
+        QTest::newRow("ohne Ende bleibt stehen") << "=?utf-8?q?offen" << "=?utf-8?q?offen";
+    }
+    void kodierteWoerterAllgemein()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QString, text);
+        QCOMPARE(KodierteWoerterAufloesen(wert), text);
+    }
+
     // ---- the prepared head of the header information ----
 
     void kopftext_data()
@@ -285,6 +333,7 @@ private slots:
         QVERIFY(!f.LstMails->isHidden());
         QVERIFY(f.Dateinamen.isEmpty());
         QCOMPARE(f.windowTitle(), QString());
+        QVERIFY(f.Timer1Msg->isActive());  // puts the title back
         QCOMPARE(inst.werte.Startlauf, 1);  // only a build that finds a mail clears it
         QVERIFY(sp.aufrufe.isEmpty());
     }
