@@ -130,7 +130,7 @@ public:
     void RegelnLaden();
     // Tests the loaded rules on the mail AktMailPfad, whose file name is `dateiname`, with its
     // decoded sender value (the whole From value), recipient value (the whole To value) and
-    // subject (as listed), and carries out the first rule that acts. A mail that was moved or
+    // subject (the one the list line is made of), and carries out the first rule that acts. A mail that was moved or
     // deleted gets no line in the list.
     Regelfolge RegelnPruefen(const QString& absender, const QString& empfaenger, const QString& betreff,
                              const QString& dateiname);

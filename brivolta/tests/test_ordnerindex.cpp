@@ -394,6 +394,7 @@ private slots:
                               "19.04.  Jürgen Müller    Einladung zum Sommerfest in Köln am Samstag",
                               "18.04.  Max Muster " + Marke + "   Grüße",
                               "17.04.  Max Muster    Hallo"}));
+        QCOMPARE(f.AnlagenMarke, Marke);
         QCOMPARE(f.Dateinamen, QStringList({"20100421_100000.eml", "20100420_080000.eml", "20100419_120000.eml",
                                             "20100418_090000.eml", "20100417_180751_1.eml"}));
         QCOMPARE(f.StatusText, QString("Posteingang 5 Nachrichten"));
