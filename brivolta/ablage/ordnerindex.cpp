@@ -27,8 +27,9 @@
 
 namespace {
 
-// From this many files on the busy notice is drawn at once, before the files are read.
-constexpr qsizetype SichtbarerHinweisAb = 2000;
+// From this many files on (a build of a good part of a second) the busy notice is drawn at once,
+// before the files are read.
+constexpr qsizetype SichtbarerHinweisAb = 20000;
 
 struct Datei {
     QString name;
@@ -146,7 +147,7 @@ void Form1::OrdnerIndexAufbauen()
         CmdMoment->show();
         if (qsizetype(dateien.size()) >= SichtbarerHinweisAb && isVisible()) {
             layout()->activate();
-            repaint();
+            CmdMoment->repaint();
         }
     }
 
