@@ -107,6 +107,8 @@ Kontoset::Kontoset(const QString& appPfad, QWidget* eltern)
         setTabOrder(vorher, Txt[i]);
         vorher = Txt[i];
     }
+    // The controls are placed by hand: the window must be large enough for all 19 rows.
+    flaeche->setMinimumSize(Feldanfang + Feldbreite + 10, 20 + Zeilenhoehe * (Konto::HoechsterIndex + 1) + 10);
 
     // Both reserved accounts exist from the first start on: 30 empty lines, readable by the
     // owner only, since they will hold passwords.
