@@ -71,6 +71,19 @@ struct Aufbau {
     }
 };
 
+// The subjects that the message list shows, sorted.
+QStringList listenBetreffe(const Form1& f)
+{
+    QStringList r;
+    for (int i = 0; i < f.LstMails->count(); ++i) {
+        const QString zeile = f.LstMails->item(i)->text();
+        const qsizetype pos = zeile.indexOf(QStringLiteral("Test "));
+        r << (pos < 0 ? zeile : zeile.mid(pos).trimmed());
+    }
+    r.sort();
+    return r;
+}
+
 const QList<QByteArray> dreiMails{testMail("Erste"), testMail("Zweite"), testMail("Dritte")};
 
 }  // namespace
@@ -104,6 +117,7 @@ private slots:
         QCOMPARE(a.eingang().size(), 3);
         QCOMPARE(pop.messageCount(), 0);
         QCOMPARE(a.inst.lesen(QStringLiteral("mail.tmp")), QByteArray("nein\r\n"));
+        QCOMPARE(listenBetreffe(f), QStringList({"Test Dritte", "Test Erste", "Test Zweite"}));
 
         // Nothing new: the text comes from abrufer unchanged.
         s.leeren();
@@ -150,9 +164,11 @@ private slots:
         BrivoltaStart start(a.inst.werte);
         QStringList gesehen;
         int dateienImEingang = -1;
-        start.hauptfensterZeigen = [&](Form1&) {
+        QStringList liste;
+        start.hauptfensterZeigen = [&](Form1& f) {
             gesehen = s.meldungen();
             dateienImEingang = int(a.eingang().size());
+            liste = listenBetreffe(f);
         };
         QSignalSpy beendet(&start, &BrivoltaStart::beendet);
         QVERIFY(start.Laden());
@@ -162,6 +178,7 @@ private slots:
         QCOMPARE(s.von(QStringLiteral("Start")).first().text, a.inst.werte.AbruferExe);
         QCOMPARE(gesehen, QStringList{"Sie haben 3 neue Nachrichten!"});
         QCOMPARE(dateienImEingang, 3);
+        QCOMPARE(liste, QStringList({"Test Dritte", "Test Erste", "Test Zweite"}));
         QCOMPARE(pop.messageCount(), 0);
         // "ende" went into mail.tmp when the main window closed: abrufer is gone soon after.
         QTRY_VERIFY_WITH_TIMEOUT(!AbruferLaeuft(a.inst.werte.AppPfad), 8000);
