@@ -1,6 +1,7 @@
 #include "mimenachricht.h"
 
 #include "gmimehilfe.h"
+#include "textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@ struct Daten {
     Ref<GMimeMessage> nachricht;
     Ref<GMimeObject> text, html;
     QList<Ref<GMimeObject>> anlagen;
+    QString ersatzText;  // the text of a multipart whose parts cannot be found
 };
 }  // namespace mimeintern
 
@@ -114,6 +116,12 @@ void Einordnen(Daten& d)
                 d.html = Ref<GMimeObject>::borgen(o);
         }
     }
+    // A multipart whose boundary is missing or never comes has no parts: its text is then
+    // all there is, and is shown rather than lost.
+    GMimeObject* wurzel = g_mime_message_get_mime_part(d.nachricht.get());
+    if (!d.text && !d.html && d.anlagen.isEmpty() && wurzel && GMIME_IS_MULTIPART(wurzel))
+        d.ersatzText = TextDekodieren(QByteArray(g_mime_multipart_get_prologue(GMIME_MULTIPART(wurzel))))
+                       + TextDekodieren(QByteArray(g_mime_multipart_get_epilogue(GMIME_MULTIPART(wurzel))));
 }
 
 // Writes an attachment's decoded content into a stream.
@@ -152,7 +160,8 @@ bool MimeNachricht::LadenDaten(const QByteArray& daten)
     Ref<GMimeParser> parser(g_mime_parser_new_with_stream(strom.get()));
     auto neu = std::make_shared<Daten>();
     neu->nachricht = Ref<GMimeMessage>(g_mime_parser_construct_message(parser.get(), LeseOptionen()));
-    if (!neu->nachricht)
+    // A mail has at least one header field.
+    if (!neu->nachricht || g_mime_header_list_get_count(g_mime_object_get_header_list(GMIME_OBJECT(neu->nachricht.get()))) == 0)
         return false;
     Einordnen(*neu);
     d = std::move(neu);
@@ -216,7 +225,7 @@ QString MimeKopf::LeseBestAnforderung() const
 
 // --- MimeInhalt ------------------------------------------------------------------------
 
-QString MimeInhalt::Text() const { return d->text ? gmimehilfe::Text(GMIME_PART(d->text.get())) : QString(); }
+QString MimeInhalt::Text() const { return d->text ? gmimehilfe::Text(GMIME_PART(d->text.get())) : d->ersatzText; }
 QString MimeInhalt::Html() const { return d->html ? gmimehilfe::Text(GMIME_PART(d->html.get())) : QString(); }
 
 // --- MimeAnlagen -----------------------------------------------------------------------
