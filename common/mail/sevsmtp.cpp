@@ -292,6 +292,8 @@ int sevSMTP::Senden()
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &liefern);
     curl_easy_setopt(h, CURLOPT_READDATA, &v);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.size()));
+    // Large blocks: a mail with big attachments goes out in a fraction of the time.
+    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 1024L * 1024L);
     const CURLcode code = curl_easy_perform(h);
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
     curl_slist_free_all(rcpt);

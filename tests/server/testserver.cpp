@@ -139,6 +139,20 @@ bool waitReady(QProcess& proc, quint16 port, const QByteArray& prefix)
     return false;
 }
 
+// Removes a server's folder. Children of the daemon (exim's delivery processes) may still
+// finish writing for a moment after the daemon ended.
+void removeDir(std::unique_ptr<QTemporaryDir>& dir)
+{
+    if (!dir)
+        return;
+    dir->setAutoRemove(false);
+    QElapsedTimer t;
+    t.start();
+    while (!QDir(dir->path()).removeRecursively() && t.elapsed() < 5000)
+        QThread::msleep(50);
+    dir.reset();
+}
+
 void startChild(QProcess& proc, const QString& program, const QStringList& args, const QString& outFile)
 {
     proc.setStandardOutputFile(outFile);
@@ -250,7 +264,11 @@ void trustTestCa()
 
 DovecotServer::DovecotServer() { m_users.append(qMakePair(QString(kUser), QString(kPassword))); }
 
-DovecotServer::~DovecotServer() { stop(); }
+DovecotServer::~DovecotServer()
+{
+    stop();
+    removeDir(m_dir);
+}
 
 void DovecotServer::setTls(bool on) { m_tls = on; }
 
@@ -284,6 +302,7 @@ bool DovecotServer::startOnce()
         return false;
     }
     trustTestCa();
+    removeDir(m_dir);
     m_dir = makeDir("dovecot");
     const QString d = m_dir->path();
     const QList<quint16> ports = freePorts(2);
@@ -326,6 +345,7 @@ bool DovecotServer::startOnce()
         "  args = uid=dovecot gid=dovecot home=%1/home/%u\n"
         "}\n"
         "mail_location = maildir:~/Maildir\n"
+        "mail_fsync = never\n"  // a throw-away mailbox: no need to wait for the disk
         "service anvil {\n"
         "  unix_listener anvil-auth-penalty {\n"
         "    mode = 0\n"
@@ -424,7 +444,11 @@ QList<QByteArray> DovecotServer::messages(const QString& user) const
 
 EximServer::EximServer() = default;
 
-EximServer::~EximServer() { stop(); }
+EximServer::~EximServer()
+{
+    stop();
+    removeDir(m_dir);
+}
 
 void EximServer::setTls(bool on) { m_tls = on; }
 
@@ -454,6 +478,7 @@ bool EximServer::startOnce()
         return false;
     }
     trustTestCa();
+    removeDir(m_dir);
     m_dir = makeDir("exim");
     const QString d = m_dir->path();
     const QList<quint16> ports = freePorts(2);
