@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <fcntl.h>
 
 using curlhilfe::Sitzung;
@@ -301,7 +302,21 @@ int sevSMTP::Senden()
     const auto& abgelehnt = m_sitzung->abgelehnteEmpfaenger;
     if (code != CURLE_OK && !abgelehnt.isEmpty()) {
         const QByteArray zeile = abgelehnt.first().second;
-        if (abgelehnt.size() >= empfaenger.size()) {
+        // Not every refusal at RCPT is about the address: the server may want a login
+        // first, or be unable to take mail just now.
+        const auto beginntMit = [&](const char* anfang) {
+            return std::all_of(abgelehnt.begin(), abgelehnt.end(), [&](const auto& a) { return a.second.startsWith(anfang); });
+        };
+        if (beginntMit("530")) {
+            fehler(QStringLiteral("Der Server „%1“ nimmt Mails nur nach einer Anmeldung an. Bitte die Anmeldung "
+                                  "(Authentifizierung) am Postausgangsserver einschalten.").arg(Server.trimmed()),
+                   zeile);
+            m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
+        } else if (beginntMit("4")) {
+            fehler(QStringLiteral("Der Server „%1“ nimmt die Mail zur Zeit nicht an. Bitte später noch einmal "
+                                  "versuchen.").arg(Server.trimmed()), zeile);
+            m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
+        } else if (abgelehnt.size() >= empfaenger.size()) {
             fehler(KeinEmpfaengerText, zeile);
         } else {
             QStringList namen;

@@ -211,6 +211,13 @@ private slots:
         anmelden(pop, klar);
         QVERIFY(!pop.Verbinden());
         QVERIFY2(pop.Fehlertext().contains("keine Verschlüsselung"), qPrintable(pop.Fehlertext()));
+        // "127.1" reaches the own machine too, but the rule does not take the short form for
+        // it: it counts as another machine, and the plain client refuses just the same.
+        sevPOP fern;
+        anmelden(fern, klar);
+        fern.Server = QStringLiteral("127.1");
+        QVERIFY(!fern.Verbinden());
+        QVERIFY2(fern.Fehlertext().contains("keine Verschlüsselung"), qPrintable(fern.Fehlertext()));
         QVERIFY(!klar.log().contains("Login:"));
         QVERIFY(!klar.log().contains("auth failed"));
         // The own machine may be spoken to without TLS.

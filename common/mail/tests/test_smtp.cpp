@@ -261,6 +261,20 @@ private slots:
         smtp.Trennen();
     }
 
+    // A server that wants a login refuses every recipient; that is not a wrong address.
+    void ohneAnmeldung()
+    {
+        sevSMTP smtp;
+        fuellen(smtp, server);
+        smtp.Authentifizierung = false;
+        smtp.An = QStringLiteral("anna@example.org");
+        QVERIFY(smtp.Verbinden());
+        QVERIFY(smtp.Senden() < 0);
+        QVERIFY2(smtp.Fehlertext().contains("Anmeldung") && smtp.Fehlertext().contains("530"),
+                 qPrintable(smtp.Fehlertext()));
+        QVERIFY(server.receivedMails().isEmpty());
+    }
+
     void implizitesTls()
     {
         TestSMTP smtp(TlsArt::Implizit);
@@ -284,6 +298,12 @@ private slots:
         QVERIFY(!smtp.Verbinden());
         QVERIFY2(smtp.Fehlertext().contains("keine Verschlüsselung"), qPrintable(smtp.Fehlertext()));
         QVERIFY(smtp.Senden() < 0);
+        sevSMTP fern;  // a name the rule does not know counts as another machine
+        fuellen(fern, klar);
+        fern.Server = QStringLiteral("127.1");
+        fern.An = QStringLiteral("anna@example.org");
+        QVERIFY(!fern.Verbinden());
+        QVERIFY2(fern.Fehlertext().contains("keine Verschlüsselung"), qPrintable(fern.Fehlertext()));
         QVERIFY(!klar.log().contains(" A="));
         QVERIFY(klar.receivedMails().isEmpty());
         // The own machine may be spoken to in plain text.
