@@ -19,6 +19,8 @@ bool IstFehlerzeile(const QByteArray& z)
     return z.size() >= 3 && (z[0] == '4' || z[0] == '5') && isdigit(uchar(z[1])) && isdigit(uchar(z[2]));
 }
 
+size_t verwerfen(char*, size_t groesse, size_t anzahl, void*) { return groesse * anzahl; }
+
 // The last line of a (possibly multi-line) SMTP reply: "250 ok", not "250-SIZE".
 bool IstSchlusszeile(const QByteArray& z) { return z.size() < 4 || z[3] != '-'; }
 
@@ -34,6 +36,8 @@ Sitzung::Sitzung()
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &Sitzung::mitschreiben);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    // Whatever a command delivers is dropped unless the caller asks for it.
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &verwerfen);
 }
 
 Sitzung::~Sitzung()

@@ -14,14 +14,12 @@
 
 using curlhilfe::Sitzung;
 
-namespace {
-
-struct Empfang {
-    QFile* datei = nullptr;  // the message goes here ...
-    QByteArray* puffer = nullptr;  // ... or here
+struct sevPOP::Empfang {
+    QFile* datei = nullptr;        // the message goes here ...
+    QByteArray* puffer = nullptr;  // ... or here; with neither it is dropped
 };
 
-size_t empfangen(char* daten, size_t groesse, size_t anzahl, void* ziel)
+size_t sevPOP::empfangen(char* daten, size_t groesse, size_t anzahl, void* ziel)
 {
     auto* e = static_cast<Empfang*>(ziel);
     const qint64 laenge = qint64(groesse * anzahl);
@@ -31,6 +29,8 @@ size_t empfangen(char* daten, size_t groesse, size_t anzahl, void* ziel)
         e->puffer->append(daten, laenge);
     return size_t(laenge);
 }
+
+namespace {
 
 // Renames without ever replacing an existing file.
 bool UmbenennenOhneErsetzen(const QString& von, const QString& nach)
@@ -106,7 +106,7 @@ bool sevPOP::Verbinden()
     curl_easy_setopt(m_sitzung->h, CURLOPT_USERNAME, Benutzer.toUtf8().constData());
     curl_easy_setopt(m_sitzung->h, CURLOPT_PASSWORD, Passwort.toUtf8().constData());
     m_steht = false;
-    if (!ausfuehren("/", "STAT", true)) {
+    if (!ausfuehren("/", "STAT")) {
         sitzungVerloren();
         return false;
     }
@@ -123,15 +123,19 @@ bool sevPOP::Verbinden()
     return true;
 }
 
-// Sends one command on the open session. `ohneInhalt`: the answer is one status line.
-bool sevPOP::ausfuehren(const QByteArray& pfad, const char* befehl, bool ohneInhalt)
+// Sends one command on the open session. Without `ziel` the answer is one status line.
+bool sevPOP::ausfuehren(const QByteArray& pfad, const char* befehl, Empfang* ziel)
 {
     CURL* h = m_sitzung->h;
     m_sitzung->neuerVorgang();
     curl_easy_setopt(h, CURLOPT_URL, (m_adresse + pfad).constData());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, befehl);
-    curl_easy_setopt(h, CURLOPT_NOBODY, ohneInhalt ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_NOBODY, ziel ? 0L : 1L);
+    Empfang nichts;
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &empfangen);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, ziel ? ziel : &nichts);
     const CURLcode code = curl_easy_perform(h);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &nichts);
     m_letzteZeile = m_sitzung->letzteFehlerzeile.isEmpty() ? m_sitzung->letzteZeile : m_sitzung->letzteFehlerzeile;
     long neu = 0;
     curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &neu);
@@ -181,9 +185,7 @@ std::optional<PopNachricht> sevPOP::Nachricht(int nummer)
         // One LIST answers the sizes of all messages: "<number> <size>" per line.
         QByteArray liste;
         Empfang e{nullptr, &liste};
-        curl_easy_setopt(m_sitzung->h, CURLOPT_WRITEFUNCTION, &empfangen);
-        curl_easy_setopt(m_sitzung->h, CURLOPT_WRITEDATA, &e);
-        if (!ausfuehren("/", nullptr, false))
+        if (!ausfuehren("/", nullptr, &e))
             return std::nullopt;
         m_groessen = QList<qint64>(m_anzahl, 0);
         for (const QByteArray& zeile : liste.split('\n')) {
@@ -212,9 +214,7 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
         return false;
     }
     Empfang e{&datei, nullptr};
-    curl_easy_setopt(m_sitzung->h, CURLOPT_WRITEFUNCTION, &empfangen);
-    curl_easy_setopt(m_sitzung->h, CURLOPT_WRITEDATA, &e);
-    if (!ausfuehren("/" + QByteArray::number(nummer), nullptr, false)) {
+    if (!ausfuehren("/" + QByteArray::number(nummer), nullptr, &e)) {
         if (m_fehlernummer == int(CURLE_WRITE_ERROR))
             fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(pfad));
         return false;
@@ -238,7 +238,7 @@ bool sevPOP::NachrichtLoeschen(int nummer)
 {
     if (!bereit(nummer))
         return false;
-    return ausfuehren("/" + QByteArray::number(nummer), "DELE", true);
+    return ausfuehren("/" + QByteArray::number(nummer), "DELE");
 }
 
 void sevPOP::Trennen()

@@ -71,7 +71,9 @@ protected:
 private:
     enum Eigen { KeineVerbindung = 1001, UnbekannteNachricht, DateiFehler, Unterbrochen, NichtGesichert };
     bool bereit(int nummer);
-    bool ausfuehren(const QByteArray& pfad, const char* befehl, bool ohneInhalt);
+    struct Empfang;  // where a command's answer goes
+    static size_t empfangen(char* daten, size_t groesse, size_t anzahl, void* ziel);
+    bool ausfuehren(const QByteArray& pfad, const char* befehl, Empfang* ziel = nullptr);
     void fehler(int nummer, const QString& text);
     void sitzungVerloren();
 
