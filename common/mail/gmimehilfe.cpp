@@ -46,6 +46,11 @@ QString Text(GMimePart* teil)
     // A NUL byte would end the converted text early; such a body is read as plain bytes.
     if (zeichensatz && g_ascii_strcasecmp(zeichensatz, "us-ascii") != 0 && g_ascii_strcasecmp(zeichensatz, "utf-8") != 0
         && !roh.contains('\0')) {
+        // Mails that say ISO-8859-1 are mostly written in Windows-1252, which only adds
+        // printable characters (the euro sign among them) where ISO-8859-1 has control codes.
+        const char* kanonisch = g_mime_charset_canon_name(zeichensatz);
+        if (kanonisch && g_ascii_strcasecmp(kanonisch, "iso-8859-1") == 0)
+            zeichensatz = "windows-1252";
         iconv_t cd = g_mime_iconv_open("UTF-8", zeichensatz);
         if (cd != iconv_t(-1)) {
             char* utf8 = g_mime_iconv_strndup(cd, roh.constData(), size_t(roh.size()));

@@ -191,6 +191,9 @@ private slots:
         QTest::newRow("unbekannter Zeichensatz")
             << QByteArray("Subject: x\r\nContent-Type: text/plain; charset=klingonisch\r\n\r\nGr\xfc\xdf" "e\r\n")
             << "x" << "Grüße";
+        QTest::newRow("ISO-8859-1 mit Euro aus Windows-1252")
+            << QByteArray("Subject: x\r\nContent-Type: text/plain; charset=\"ISO-8859-1\"\r\n\r\n5 \x80 f\xfcr\r\n")
+            << "x" << "5 € für";
         QTest::newRow("falscher Zeichensatz")
             << QByteArray("Subject: x\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nGr\xfc\xdf" "e\r\n")
             << "x" << "Grüße";
