@@ -67,6 +67,7 @@ int main(int argc, char** argv)
             pop.NachrichtLoeschen(k);
         }
     }
+    const double vorTrennen = t.nsecsElapsed() / 1e9;
     pop.Trennen();
     const double eigen = t.nsecsElapsed() / 1e9;
     if (gespeichert != anzahl || server.messageCount() != 0) {
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Abruf: %d Nachrichten zu etwa 10 KB, STLS, Speichern und Löschen\n", anzahl);
-    std::printf("  sevPOP: %.3f s\n", eigen);
+    std::printf("  sevPOP: %.3f s (davon Trennen: Sichern auf Platte und QUIT mit dem Löschen im Server %.3f s)\n",
+                eigen, eigen - vorTrennen);
     std::printf("  mpop:   %.3f s\n", fremd);
     std::printf("  Verhältnis sevPOP/mpop: %.2f\n", eigen / fremd);
     return 0;
