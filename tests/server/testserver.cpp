@@ -48,6 +48,17 @@ std::unique_ptr<QTemporaryDir> makeDir(const QString& name)
     return dir;
 }
 
+// The daemons' users must reach their files: every folder above must be traversable.
+QString blockedAncestor(const QString& path)
+{
+    for (QString p = QFileInfo(path).absoluteFilePath(); !p.isEmpty() && p != "/"; p = QFileInfo(p).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return p;
+    }
+    return {};
+}
+
 bool run(const QString& program, const QStringList& args, QString* error)
 {
     QProcess p;
@@ -305,6 +316,10 @@ bool DovecotServer::startOnce()
     removeDir(m_dir);
     m_dir = makeDir("dovecot");
     const QString d = m_dir->path();
+    if (const QString blocked = blockedAncestor(d); !blocked.isEmpty()) {
+        m_error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
+        return false;
+    }
     const QList<quint16> ports = freePorts(2);
     if (ports.size() < 2) {
         m_error = "keine freien Ports";
@@ -481,6 +496,10 @@ bool EximServer::startOnce()
     removeDir(m_dir);
     m_dir = makeDir("exim");
     const QString d = m_dir->path();
+    if (const QString blocked = blockedAncestor(d); !blocked.isEmpty()) {
+        m_error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
+        return false;
+    }
     const QList<quint16> ports = freePorts(2);
     if (ports.size() < 2) {
         m_error = "keine freien Ports";
