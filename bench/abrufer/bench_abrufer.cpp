@@ -130,20 +130,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Dovecot: %s\n", qPrintable(pop.error()));
         return 1;
     }
-    QList<qint64> zeitenAbrufer, zeitenMpop;
+    QList<qint64> zeitenAbrufer, zeitenMpop, verhaeltnisse;
+    // A round that is not counted: the server builds its index, the caches fill.
+    pop.seed(mailsMachen(100, groesse, 0));
+    abruferLauf(pop, 100);
+    pop.seed(mailsMachen(100, groesse, 1));
+    mpopLauf(pop, 100);
     for (int r = 1; r <= runden; ++r) {
-        pop.seed(mailsMachen(anzahl, groesse, 2 * r));
-        const qint64 a = abruferLauf(pop, anzahl);
-        pop.seed(mailsMachen(anzahl, groesse, 2 * r + 1));
-        const qint64 m = mpopLauf(pop, anzahl);
+        // Which one goes first changes from round to round.
+        qint64 a = 0, m = 0;
+        for (int schritt = 0; schritt < 2; ++schritt) {
+            pop.seed(mailsMachen(anzahl, groesse, 2 * r + schritt));
+            if ((schritt == 0) == (r % 2 == 1))
+                a = abruferLauf(pop, anzahl);
+            else
+                m = mpopLauf(pop, anzahl);
+        }
         if (a < 0 || m < 0)
             return 1;
-        std::printf("Runde %d: abrufer %lld ms, mpop %lld ms\n", r, a, m);
+        std::printf("Runde %d: abrufer %lld ms, mpop %lld ms, Verhältnis %.2f\n", r, a, m, double(a) / double(m));
         zeitenAbrufer << a;
         zeitenMpop << m;
+        verhaeltnisse << qint64(1000.0 * double(a) / double(m));
     }
-    const qint64 a = median(zeitenAbrufer), m = median(zeitenMpop);
-    std::printf("%d Nachrichten zu %d Bytes, Median aus %d Runden: abrufer %lld ms, mpop %lld ms, Verhältnis %.2f\n",
-                anzahl, groesse, runden, a, m, double(a) / double(m));
+    // The rounds alternate, so the ratio of each round compares runs under the same load.
+    std::printf("%d Nachrichten zu %d Bytes, Median aus %d Runden: abrufer %lld ms, mpop %lld ms, "
+                "Verhältnis je Runde im Median %.2f\n",
+                anzahl, groesse, runden, median(zeitenAbrufer), median(zeitenMpop),
+                double(median(verhaeltnisse)) / 1000.0);
     return 0;
 }
