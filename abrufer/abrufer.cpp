@@ -83,7 +83,9 @@ void Abrufer::Timer3Sek_Timer()
     if (AbrufAktiv)
         return;
     const QString befehl = ErsteZeile(MailTmp);
-    if (befehl == QLatin1String("ende")) {
+    // An installation folder that is gone (removed with everything in it) has nobody left to
+    // fetch for: abrufer ends as on "ende".
+    if (befehl == QLatin1String("ende") || !QFileInfo(AppPfad).isDir()) {
         Timer3Sek->stop();
         emit beenden();
         return;

@@ -25,6 +25,7 @@ public:
     void Laden(const QStringList& argumente);
 
     // One tick of Timer3Sek: does nothing during a run; "ende" ends abrufer, "ja" starts a run.
+    // A vanished installation folder ends abrufer too.
     void Timer3Sek_Timer();
 
     // One fetch run over every account file; writes "mail.mld" at its end.

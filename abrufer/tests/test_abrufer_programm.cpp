@@ -87,6 +87,19 @@ private slots:
         QVERIFY(!QFile::exists(inst.pfad + "mail.mld"));
     }
 
+    // An installation folder removed while abrufer runs: it ends instead of polling for ever.
+    void ordnerEntfernt()
+    {
+        auto inst = std::make_unique<Installation>();
+        QVERIFY(programmInstallieren(*inst));
+        inst->schreiben(QStringLiteral("mail.tmp"), "nein\r\n");
+        auto p = starten(*inst);
+        QTRY_VERIFY_WITH_TIMEOUT(AbruferLaeuft(inst->pfad), 5000);
+        inst.reset();
+        QVERIFY(p->waitForFinished(8000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    }
+
     // A whole run of the program: "ja" fetches, the sound plays without any window or audio
     // device, and "mail.tmp" is never written by abrufer.
     void abrufMitKlang()
