@@ -12,6 +12,12 @@
 
 #include "programm.h"
 
+#if __has_include("mimenachricht.h")
+#include "mimenachricht.h"
+#else
+class MimeNachricht {};
+#endif
+
 #include <QDialog>
 #include <QStringList>
 
@@ -131,12 +137,25 @@ public:
     void MDInfos_Click();
     void MDMailSpeichernUnter_Click();
     void MDErstelleRegel_Click();
+    void MailOeffnen();
+    void MailLoeschen();
+    void ListenMenueSetzen();            // the menu items while the message list has the focus
+    QString DateinameAn(int i) const;    // Dateinamen(i), empty beyond the table
+    // Paths of the attachment copies that the attachment list wrote for opening; removed (and
+    // only these) when the message list next takes the focus.
+    QStringList GeoeffneteAnlagen;
+
+    // ---- ablage: rendering ----
+    bool MailAnzeigen();   // false when the file could not be shown (the user has been told)
+    void HtmlZuText();
+    std::unique_ptr<MimeNachricht> oMessage;  // the parser of the last rendering (attachments use it)
 
     // ---- ablage: folder list ----
     void Dir1_Click();
     void Dir1_GotFocus();
     void Dir1_KeyDown(int& KeyCode, int Shift);
     void MDOrdnerErstellen_Click();
+    void Dir1PfadSetzen(const QString& Pfad);  // shows the subfolders of Pfad
 
     // ---- ablage: attachments ----
     void LstAttachments_GotFocus();
@@ -153,6 +172,13 @@ public:
     void LstVon_KeyPress(int& KeyAscii);
     void ChkLeseBest_KeyPress(int& KeyAscii);
     void ChkPriority_KeyPress(int& KeyAscii);
+    void FelderSperren();
+    void FelderZeigen();
+    void FelderFreigeben();
+    void KopfEinblenden();
+    void MailAnsichtSchliessen();
+    void FeldMenueSetzen();             // the menu items when a text field takes the focus
+    QString AdresseNachschlagen();     // the address book window for a recipient field; empty on cancel
 
     // ---- schreiben: preparing, sending, drafts ----
     void MDNeueMail_Click();
@@ -161,6 +187,10 @@ public:
     void MDListenAntwort_Click();
     void MDSendeMail_Click();
     void MDFügeAnlageBei_Click();
+    void KopfBlockBilden();
+    void EntwurfSpeichern();
+    // Sends the automatic read receipt to LeseBestAdresse (the caller has checked that one is due).
+    void LeseBestaetigungSenden();
 
     // ---- adressbuch ----
     void MDZeigeAdressbuch_Click();
