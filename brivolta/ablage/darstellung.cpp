@@ -235,7 +235,7 @@ QString ZeilenFiltern(const QString& text)
     aus.reserve(text.size());
     const QStringView t(text);
     const qsizetype n = t.size();
-    QStringView vorige;
+    QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
     qsizetype anfang = 0;
     while (anfang <= n) {
         qsizetype ende = anfang;
@@ -250,10 +250,10 @@ QString ZeilenFiltern(const QString& text)
         if (!bruchstuecke.contains(zeile) && zeile != vorige) {
             aus += zeile;
             aus += QLatin1String("\r\n");
+            if (zeile == QLatin1String("Grafik"))
+                aus += QLatin1String("\r\n");
+            vorige = zeile;
         }
-        if (zeile == QLatin1String("Grafik"))
-            aus += QLatin1String("\r\n");
-        vorige = zeile;
         if (ende >= n)
             break;
         if (t[ende] == QLatin1Char('\r') && ende + 1 < n && t[ende + 1] == QLatin1Char('\n'))

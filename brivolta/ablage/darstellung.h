@@ -36,5 +36,6 @@ QString TagsEntfernen(const QString& html);
 
 // The line filter over the tag-free text: every line stripped of spaces and tabs at both ends;
 // a line is kept unless it is contained in "500=110" (so never an empty one) or equals the line
-// before it; "Grafik" is followed by an empty line. Lines end in CR LF.
+// kept before it, so that no line follows its equal even across dropped lines; "Grafik" is
+// followed by an empty line. Lines end in CR LF.
 QString ZeilenFiltern(const QString& text);
