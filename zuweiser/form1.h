@@ -1,0 +1,24 @@
+// zuweiser's only window. It is never shown: creating it registers brivolta as the handler of
+// mailto links and tells the user the outcome in one message.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QListWidget;
+
+// The folder of zuweiser's executable as it is, with "/" appended unless it ends in one.
+QString ProgrammpfadBilden(const QString& exeOrdner);
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // `exeOrdner` is the folder of the executable; the program passes its own.
+    explicit Form1(const QString& exeOrdner, QWidget* eltern = nullptr);
+
+    QString Programmpfad;
+    QListWidget* List1;  // the seven predefined root keys, their handles as item data
+
+private:
+    void Form_Load(const QString& exeOrdner);
+};
