@@ -4,11 +4,7 @@
 #include "form1.h"
 #include "plattform.h"
 
-#if __has_include("tabelle.h")
 #include "tabelle.h"
-#else
-inline bool TabelleAnwenden(const QString&, const QString&, QString&) { return false; }
-#endif
 
 #include <QFile>
 #include <QListWidget>
