@@ -1,8 +1,25 @@
 // Rendering a mail: date, attachment sizes, quotation marks, and the HTML-to-text steps.
 #include "darstellung.h"
+#include "form1.h"
+#include "skriptplattform.h"
+#include "testinstallation.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QtTest>
+
+namespace {
+const QString fixtures = qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/brivolta/tests/fixtures/lesen/");
+
+QStringList Eintraege(const QListWidget* liste)
+{
+    QStringList r;
+    for (int i = 0; i < liste->count(); ++i)
+        r << liste->item(i)->text();
+    return r;
+}
+}  // namespace
 
 class TestDarstellung : public QObject {
     Q_OBJECT
@@ -131,7 +148,107 @@ private slots:
         QFETCH(QString, aus);
         QCOMPARE(ZeilenFiltern(ein), aus);
     }
+
+    // MailAnzeigen with fixture mails: what the header area and the body receive.
+    void mailAnzeigen_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QStringList>("felder");  // Txt(0) to Txt(4)
+        QTest::addColumn<QStringList>("anlagen");
+        QTest::addColumn<bool>("nurHtml");
+        QTest::addColumn<QString>("leseBest");
+        QTest::addColumn<QString>("text");  // MailText after the opening (HtmlZuText when NurHtml)
+        QTest::newRow("Text und HTML, +0200")
+            << "20250416_101500_1.eml" << "Max Muster <max@example.de>"
+            << QStringList{"Mittwoch, 16. April 2025 10:15:00 ", "Erika Muster <erika@example.de>, Hans <hans@example.de>",
+                           "kopie@example.de", "", QString::fromUtf8("Grüße aus München")}
+            << QStringList{} << false << ""
+            << QString::fromUtf8("Hallo Erika,\r\n\r\ner sagte „Hallo“ und ging. Grüße!\r\n");
+        QTest::newRow("nur HTML, -0500")
+            << "20250415_080000_1.eml" << "Shop <info@shop.example>"
+            << QStringList{"Dienstag, 15. April 2025 08:00:00 -0500", "erika@example.de", "", "", "Nur HTML"}
+            << QStringList{} << true << ""
+            << QString::fromUtf8("Sehr geehrte Damen und Herren,\r\ndie Preise für  Straßenbahn  & Bus:\r\n"
+                                 "a < b\r\nWiederholt\r\nGrafik\r\n\r\nSchöne Grüße\r\n„Ihr Team“\r\n");
+        QTest::newRow("zwei Anlagen")
+            << "20250414_120000_1.eml" << "Hans <hans@example.de>"
+            << QStringList{"Montag, 14. April 2025 12:00:00 ", "erika@example.de", "", "", "Zwei Anlagen"}
+            << QStringList{"a.pdf (1,50 KB)", "b.txt (1,00 KB)"} << false << "" << "Anbei zwei Dateien.\r\n";
+        QTest::newRow("Lesebestätigung angefordert")
+            << "20250413_090000_1.eml" << "Chefin <chefin@example.de>"
+            << QStringList{"Sonntag, 13. April 2025 09:00:00 ", "erika@example.de", "", "", "Bitte bestaetigen"}
+            << QStringList{} << false << "chefin@example.de" << "Bitte lesen.\r\n";
+        QTest::newRow("kyrillisch, KOI8-R")
+            << "20250412_073000_1.eml" << QString::fromUtf8("Иван Петров <ivan@example.ru>")
+            << QStringList{"Samstag, 12. April 2025 07:30:00 ", "erika@example.de", "", "",
+                           QString::fromUtf8("Тема письма")}
+            << QStringList{} << false << ""
+            << QString::fromUtf8("Привет, Эрика! Съешь же ещё этих мягких французских булок.\r\n");
+    }
+    void mailAnzeigen()
+    {
+        QFETCH(QString, datei);
+        QFETCH(QString, von);
+        QFETCH(QStringList, felder);
+        QFETCH(QStringList, anlagen);
+        QFETCH(bool, nurHtml);
+        QFETCH(QString, leseBest);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        QVERIFY(QFile::copy(fixtures + datei, inst.werte.PosteingangPfad + datei));
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.AktDateiname = datei;
+        QVERIFY(f.MailAnzeigen());
+        if (f.NurHtml)
+            f.HtmlZuText();
+        QVERIFY(sp.aufrufe.isEmpty());
+        QCOMPARE(f.GezeigteMailDatei, inst.werte.PosteingangPfad + datei);
+        QCOMPARE(Eintraege(f.LstVon), QStringList{von});
+        for (int i = 0; i <= 4; ++i)
+            QCOMPARE(f.TxtText(i), felder[i]);
+        QCOMPARE(Eintraege(f.LstAttachments), anlagen);
+        QCOMPARE(f.Anlagenzahl, anlagen.size());
+        QCOMPARE(f.NurHtml, nurHtml);
+        QCOMPARE(f.LeseBestAdresse.contains(leseBest), true);
+        if (leseBest.isEmpty())
+            QCOMPARE(f.LeseBestAdresse, QString());
+        QCOMPARE(f.MailText.replace("\r\n", "\n"), text.replace("\r\n", "\n"));
+        if (nurHtml) {
+            QVERIFY(f.HtmlText.contains("<p>"));
+            QCOMPARE(inst.lesen("tmp0"), f.MailText.replace("\n", "\r\n").toUtf8());
+            QVERIFY(inst.lesen("tmp").contains("Wiederholt"));
+        }
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // A file that cannot be read as a mail leaves nothing of the mail shown before it.
+    void nichtLesbar()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QString datei = "20250414_120000_1.eml";
+        QVERIFY(QFile::copy(fixtures + datei, inst.werte.PosteingangPfad + datei));
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.AktDateiname = datei;
+        QVERIFY(f.MailAnzeigen());
+        f.AktDateiname = "20250101_000000_1.eml";  // vanished meanwhile
+        QVERIFY(!f.MailAnzeigen());
+        QCOMPARE(sp.meldungen(), QStringList{QString::fromUtf8("Diese Mail kann nicht geöffnet werden!")});
+        for (int i = 0; i <= 4; ++i)
+            QCOMPARE(f.TxtText(i), QString());
+        QCOMPARE(f.LstVon->count(), 0);
+        QCOMPARE(f.LstAttachments->count(), 0);
+        QCOMPARE(f.Anlagenzahl, 0);
+        QCOMPARE(f.MailText, QString());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDarstellung)
+QTEST_MAIN(TestDarstellung)
 #include "test_darstellung.moc"
