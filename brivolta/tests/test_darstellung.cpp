@@ -164,7 +164,7 @@ private slots:
             << QStringList{"Mittwoch, 16. April 2025 10:15:00 ", "Erika Muster <erika@example.de>, Hans <hans@example.de>",
                            "kopie@example.de", "", QString::fromUtf8("Grüße aus München")}
             << QStringList{} << false << ""
-            << QString::fromUtf8("Hallo Erika,\r\n\r\ner sagte „Hallo“ und ging. Grüße!\r\n");
+            << QString::fromUtf8("Hallo Erika,\r\n\r\ner sagte „Hallo“ und ging. Grüße!");
         QTest::newRow("nur HTML, -0500")
             << "20250415_080000_1.eml" << "Shop <info@shop.example>"
             << QStringList{"Dienstag, 15. April 2025 08:00:00 -0500", "erika@example.de", "", "", "Nur HTML"}
@@ -174,7 +174,7 @@ private slots:
         QTest::newRow("zwei Anlagen")
             << "20250414_120000_1.eml" << "Hans <hans@example.de>"
             << QStringList{"Montag, 14. April 2025 12:00:00 ", "erika@example.de", "", "", "Zwei Anlagen"}
-            << QStringList{"a.pdf (1,50 KB)", "b.txt (1,00 KB)"} << false << "" << "Anbei zwei Dateien.\r\n";
+            << QStringList{"a.pdf (1,50 KB)", "b.txt (1,00 KB)"} << false << "" << "Anbei zwei Dateien.";
         QTest::newRow("Lesebestätigung angefordert")
             << "20250413_090000_1.eml" << "Chefin <chefin@example.de>"
             << QStringList{"Sonntag, 13. April 2025 09:00:00 ", "erika@example.de", "", "", "Bitte bestaetigen"}

@@ -216,10 +216,12 @@ private slots:
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QCOMPARE(f.TxtText(5), QString("Der Text der Mail."));
         QVERIFY(f.TxtKoerper->hasFocus());
-        f.LstMails->addItem("eine Zeile, die bleibt");
+        f.LstMails->addItem("eine Zeile, die ein Neuaufbau entfernen würde");
+        f.LstMails->setCurrentRow(f.LstMails->count() - 1);
+        const int zeilen = f.LstMails->count();
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QTRY_VERIFY(f.LstMails->hasFocus());
-        QCOMPARE(f.LstMails->count(), 1);  // not rebuilt
+        QCOMPARE(f.LstMails->count(), zeilen);  // not rebuilt
         QVERIFY(!f.ListeNichtNeu);
         QVERIFY(!f.TxtKoerper->isVisible());
         QVERIFY(!f.LblVon->isVisible());

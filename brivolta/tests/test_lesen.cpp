@@ -80,6 +80,8 @@ private slots:
             t.taste(f.LstMails, Qt::Key_Space);
         else {
             const QRect r = f.LstMails->visualItemRect(f.LstMails->item(2));
+            // a double click is a click and a second press
+            QTest::mouseClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
         }
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
@@ -320,6 +322,8 @@ private slots:
         f.LstAttachments->addItems({"a.pdf (1,50 KB)", "b.txt (1,00 KB)"});
         f.TxtKoerper->show();
         f.TxtKoerper->setFocus();
+        QTRY_VERIFY(f.TxtKoerper->hasFocus());
+        f.LstMails->show();
         f.LstMails->setFocus();
         QTRY_VERIFY(!QFile::exists(t.inst.pfad("a.pdf")));
         QVERIFY(QFile::exists(t.inst.pfad("b.txt")));
