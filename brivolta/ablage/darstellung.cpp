@@ -123,46 +123,40 @@ void AnfuehrungszeichenSetzen(QString& text)
 
 void SpitzeKlammernSchuetzen(QString& html)
 {
-    if (!html.contains(QLatin1Char('&')))
+    const QStringView text(html);
+    qsizetype p = text.indexOf(QLatin1Char('&'));
+    if (p < 0)
         return;
     QString aus;
     aus.reserve(html.size());
-    const QStringView text(html);
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            aus += c;
-            ++i;
+    qsizetype von = 0;
+    for (; p >= 0; p = text.indexOf(QLatin1Char('&'), p + 1)) {
+        char32_t z = 0;
+        qsizetype danach = p;
+        if (text.mid(p, 4) == QLatin1String("&lt;")) {
+            z = U'<';
+            danach = p + 4;
+        } else if (text.mid(p, 4) == QLatin1String("&gt;")) {
+            z = U'>';
+            danach = p + 4;
+        } else if (p + 1 < text.size() && text[p + 1] == QLatin1Char('#')) {
+            z = ZeichenreferenzLesen(text, p, danach);
+        }
+        if (z == 0)
             continue;
-        }
-        if (text.mid(i, 4) == QLatin1String("&lt;")) {
-            aus += QChar(KleinerErsatz);
-            i += 4;
-        } else if (text.mid(i, 4) == QLatin1String("&gt;")) {
-            aus += QChar(GroesserErsatz);
-            i += 4;
-        } else if (i + 1 < n && text[i + 1] == QLatin1Char('#')) {
-            qsizetype danach = i;
-            const char32_t z = ZeichenreferenzLesen(text, i, danach);
-            if (z == 0) {
-                aus += c;
-                ++i;
-            } else {
-                if (z == U'<')
-                    aus += QChar(KleinerErsatz);
-                else if (z == U'>')
-                    aus += QChar(GroesserErsatz);
-                else
-                    aus += QString::fromUcs4(&z, 1);
-                i = danach;
-            }
-        } else {
-            aus += c;
-            ++i;
-        }
+        aus.append(text.mid(von, p - von));
+        if (z == U'<')
+            aus.append(QChar(KleinerErsatz));
+        else if (z == U'>')
+            aus.append(QChar(GroesserErsatz));
+        else
+            aus.append(QString::fromUcs4(&z, 1));
+        von = danach;
+        p = danach - 1;
     }
+    if (von == 0)
+        return;
+    aus.append(text.mid(von));
     html = std::move(aus);
 }
 
@@ -174,20 +168,20 @@ void ZeichenZurueck(QString& text)
 
 QString TagsEntfernen(const QString& html)
 {
-    QString aus;
-    aus.reserve(html.size());
+    QString aus(html.size(), Qt::Uninitialized);
+    QChar* ziel = aus.data();
     const QStringView text(html);
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
         if (c == QLatin1Char('>')) {
-            aus += QLatin1Char(' ');
+            *ziel++ = QLatin1Char(' ');
             ++i;
             continue;
         }
         if (c != QLatin1Char('<')) {
-            aus += c;
+            *ziel++ = c;
             ++i;
             continue;
         }
@@ -218,9 +212,10 @@ QString TagsEntfernen(const QString& html)
         }
         if (ende < 0)
             break;
-        aus += QLatin1Char(' ');
+        *ziel++ = QLatin1Char(' ');
         i = ende + 1;
     }
+    aus.truncate(ziel - aus.constData());
     return aus;
 }
 
@@ -320,10 +315,10 @@ bool Form1::MailAnzeigen()
         const MimeInhalt inhalt = oMessage->Inhalt();
         MailText = inhalt.Text();
         HtmlText = inhalt.Html();
-        if (MailText.isEmpty() && !HtmlText.isEmpty()) {
-            MailText = MimeNachricht::TextAusHtml(HtmlText);
+        // A mail with only an HTML body gets its text from HtmlZuText, which the opening runs
+        // next; the parser's own conversion would only be thrown away.
+        if (MailText.isEmpty() && !HtmlText.isEmpty())
             NurHtml = true;
-        }
     } catch (const std::exception&) {
         return leeren();
     }
