@@ -178,7 +178,14 @@ public:
     void KopfEinblenden();
     void MailAnsichtSchliessen();
     void FeldMenueSetzen();             // the menu items when a text field takes the focus
-    QString AdresseNachschlagen();     // the address book window for a recipient field; empty on cancel
+    QString AdresseAusAdressbuch();    // the address book window for a recipient field; empty on cancel
+    // The sender identities of the writing state: LstVon gets the own, the alternative and the
+    // temporary address of the Hauptkonto, and `eintrag` is selected.
+    void AbsenderlisteFuellen(int eintrag);
+    // The display name and address of the selected sender entry: the temporary name for the
+    // temporary address, the full name otherwise; the own address when nothing is selected.
+    QString AbsenderName() const;
+    QString AbsenderAdresse() const;
 
     // ---- schreiben: preparing, sending, drafts ----
     void MDNeueMail_Click();

@@ -5,6 +5,7 @@
 #include "kopfbereich.h"
 
 #include "form1.h"
+#include "konto.h"
 #include "plattform.h"
 #include "tasten.h"
 
@@ -221,7 +222,7 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
 
     if (KeyAscii == Taste::Leer && Index >= 1 && Index <= 3) {
         KeyAscii = 0;  // the space is replaced by the looked-up address
-        const QString einfuegung = NachschlageEinfuegung(TxtText(Index), AdresseNachschlagen());
+        const QString einfuegung = NachschlageEinfuegung(TxtText(Index), AdresseAusAdressbuch());
         TxtEinfuegen(Index, einfuegung);
     }
 }
@@ -238,11 +239,32 @@ void Form1::Txt_DblClick(int Index)
         plattform().DokumentOeffnen(QUrl(wort, QUrl::StrictMode));
 }
 
-QString Form1::AdresseNachschlagen()
+QString Form1::AdresseAusAdressbuch()
 {
     // The address book window comes with its own subsystem; until then the lookup is cancelled.
     w.Uebergabe.clear();
     return w.Uebergabe;
+}
+
+// ---- the sender identities ----
+
+void Form1::AbsenderlisteFuellen(int eintrag)
+{
+    LstVon->clear();
+    LstVon->addItems({w.Kontodaten[Konto::Adresse], w.Kontodaten[Konto::AlternativAdresse],
+                      w.Kontodaten[Konto::FluechtigeAdresse]});
+    LstVon->setCurrentRow(eintrag);
+}
+
+QString Form1::AbsenderName() const
+{
+    return LstVon->currentRow() == 2 ? w.Kontodaten[Konto::FluechtigerName] : w.Kontodaten[Konto::AbsenderName];
+}
+
+QString Form1::AbsenderAdresse() const
+{
+    const QListWidgetItem* gewaehlt = LstVon->currentItem();
+    return gewaehlt && LstVon->currentRow() >= 0 ? gewaehlt->text() : w.Kontodaten[Konto::Adresse];
 }
 
 // ---- Escape in the sender list and the two check boxes ----

@@ -2,11 +2,13 @@
 #include "darstellung.h"
 #include "form1.h"
 #include "skriptplattform.h"
+#include "tabelle.h"
 #include "testinstallation.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -147,6 +149,47 @@ private slots:
         QFETCH(QString, ein);
         QFETCH(QString, aus);
         QCOMPARE(ZeilenFiltern(ein), aus);
+    }
+
+    // The character tables skip passes that cannot match: the result must be that of running
+    // every pass, for random tables over a small alphabet (so that entries meet each other's
+    // results) and for the installation's tables on an HTML text.
+    void tabellenWieJederDurchgang()
+    {
+        auto naiv = [](const QList<TabellenEintrag>& eintraege, QString text) {
+            for (const TabellenEintrag& e : eintraege)
+                text.replace(e.suche, e.ersatz);
+            return text;
+        };
+        QRandomGenerator zufall(42);
+        auto wort = [&](int min, int max) {
+            QString w;
+            const int n = int(zufall.bounded(min, max + 1));
+            for (int i = 0; i < n; ++i)
+                w += QChar(u"ab<&;\r\n "[zufall.bounded(8)]);
+            return w;
+        };
+        for (int fall = 0; fall < 3000; ++fall) {
+            QList<TabellenEintrag> eintraege;
+            const int anzahl = int(zufall.bounded(1, 7));
+            for (int i = 0; i < anzahl; ++i)
+                eintraege << TabellenEintrag{wort(1, 3), wort(0, 3)};
+            const QString text = wort(0, 40);
+            QString schnell = text;
+            TabelleAufTextAnwenden(eintraege, schnell);
+            QCOMPARE(schnell, naiv(eintraege, text));
+        }
+        Testinstallation inst;
+        QFile f(fixtures + "20250415_080000_1.eml");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString html = QString::fromLatin1(f.readAll()).replace("=\r\n", "").replace("=3D", "=");
+        html += "&amp;nbsp; &amp;amp; Ã¤ \u00a0 <BR/>";
+        for (const char* name : {"html", "ansi"}) {
+            QString schnell = html;
+            QVERIFY(TabelleAnwenden(inst.werte.AppPfad, name, schnell));
+            QCOMPARE(schnell, naiv(TabelleZerlegen(QString::fromUtf8(inst.lesen(QString(name) + ".tbl"))), html));
+            html = schnell;
+        }
     }
 
     // MailAnzeigen with fixture mails: what the header area and the body receive.

@@ -345,6 +345,28 @@ private slots:
         QVERIFY(f.MDMailSpeichernUnter->isEnabled());
         QVERIFY(!f.MDKonto->isEnabled());
     }
+
+    // The sender identities: own, alternative and temporary address of the Hauptkonto; the
+    // temporary name goes with the temporary address only.
+    void absender()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Form1 f(inst.werte);
+        f.AbsenderlisteFuellen(0);
+        QCOMPARE(f.LstVon->count(), 3);
+        QCOMPARE(f.LstVon->item(0)->text(), QString("erika@example.de"));
+        QCOMPARE(f.LstVon->item(1)->text(), QString("erika.alt@example.de"));
+        QCOMPARE(f.LstVon->item(2)->text(), QString("fluechtig@example.de"));
+        QCOMPARE(f.AbsenderAdresse(), QString("erika@example.de"));
+        QCOMPARE(f.AbsenderName(), QString("Erika Muster"));
+        f.AbsenderlisteFuellen(1);  // a list reply
+        QCOMPARE(f.AbsenderAdresse(), QString("erika.alt@example.de"));
+        QCOMPARE(f.AbsenderName(), QString("Erika Muster"));
+        f.LstVon->setCurrentRow(2);
+        QCOMPARE(f.AbsenderAdresse(), QString("fluechtig@example.de"));
+        QCOMPARE(f.AbsenderName(), QString::fromUtf8("Flüchtige Erika"));
+    }
 };
 
 QTEST_MAIN(TestKopfbereich)
