@@ -6,25 +6,7 @@
 #include "dateien.h"
 #include "klaenge.h"
 #include "konto.h"
-#if __has_include("kopf.h")
 #include "kopf.h"
-#else
-struct Kopf {
-    QString Kopftext;
-    bool HatAnlagen = false;
-};
-inline Kopf KopfLesen(const QString&) { return {}; }
-inline QString OrdnernameAusPfad(const QString& p)
-{
-    QString o = p;
-    o.chop(1);
-    return o.mid(o.lastIndexOf(QLatin1Char('/')) + 1);
-}
-inline QString StatusTextBilden(const QString& n, qsizetype z)
-{
-    return z == 1 ? n + QStringLiteral(" eine Nachricht") : n + QLatin1Char(' ') + QString::number(z) + QStringLiteral(" Nachrichten");
-}
-#endif
 #include "plattform.h"
 #include "tasten.h"
 #include "textcodec.h"
@@ -44,7 +26,7 @@ inline QString StatusTextBilden(const QString& n, qsizetype z)
 #include <cstdio>
 
 namespace {
-const QString anlagenZeichen = QStringLiteral("\u0001Anlage");
+const QString anlagenZeichen = QStringLiteral("\u0001Anlage");  // as much of AnlagenMarke as is looked for
 
 // True when the folder is a mail folder directly inside the installation folder (never the
 // installation folder itself), where deleting every file is allowed.
@@ -298,8 +280,7 @@ void Form1::MDInfos_Click()
     if (!TxtGesperrt(5) || !Txt(5)->isVisible())
         return;  // only while a mail is shown
     AktMailPfad = AktOrdnerPfad + AktDateiname;
-    const Kopf kopf = KopfLesen(AktMailPfad);
-    Kopftext = kopf.Kopftext;
+    KopfLesen();
     TxtSetzen(5, QStringLiteral("Informationen zum Mailkopf\r\n") + Kopftext);
 }
 

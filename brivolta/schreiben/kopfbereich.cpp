@@ -6,6 +6,7 @@
 
 #include "form1.h"
 #include "konto.h"
+#include "lookup.h"
 #include "plattform.h"
 #include "tasten.h"
 
@@ -239,12 +240,7 @@ void Form1::Txt_DblClick(int Index)
         plattform().DokumentOeffnen(QUrl(wort, QUrl::StrictMode));
 }
 
-QString Form1::AdresseAusAdressbuch()
-{
-    // The address book window comes with its own subsystem; until then the lookup is cancelled.
-    w.Uebergabe.clear();
-    return w.Uebergabe;
-}
+QString Form1::AdresseAusAdressbuch() { return AdresseNachschlagen(w, this); }
 
 // ---- the sender identities ----
 

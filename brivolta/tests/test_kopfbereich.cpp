@@ -2,6 +2,7 @@
 // keys of the six text fields in the reading and writing states.
 #include "form1.h"
 #include "kopfbereich.h"
+#include "lookup.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -270,20 +271,38 @@ private slots:
     {
         Lesefenster t;
         Probe& f = *t.f;
+        QStringList antworten{"", "Max Muster*max@example.de", "a@b.de"};
+        int gezeigt = 0;
+        const auto vorher = AdressbuchFensterZeigen;
+        AdressbuchFensterZeigen = [&](QDialog& d) {
+            QCOMPARE(d.objectName(), QString("LookUp"));
+            t.inst.werte.Uebergabe = antworten.value(gezeigt++);
+        };
+        auto leer = [&](int feld) {
+            f.TxtZeile[feld]->setFocus();
+            f.TxtZeile[feld]->end(false);
+            QTest::keyClick(f.TxtZeile[feld], Qt::Key_Space);
+        };
+        leer(1);  // reading: nothing
+        QCOMPARE(gezeigt, 0);
+        QCOMPARE(f.TxtText(1), QString("erika@example.de"));
         t.schreiben();
-        f.TxtZeile[1]->setFocus();
-        f.TxtZeile[1]->end(false);
-        QTest::keyClick(f.TxtZeile[1], Qt::Key_Space);
-        QCOMPARE(f.TxtText(1), QString("erika@example.de;"));  // the lookup was cancelled
+        leer(1);  // cancelled: only the separator
+        QCOMPARE(f.TxtText(1), QString("erika@example.de;"));
         f.TxtSetzen(2, "x");
-        f.TxtZeile[2]->setFocus();
-        f.TxtZeile[2]->end(false);
-        QTest::keyClick(f.TxtZeile[2], Qt::Key_Space);
-        QCOMPARE(f.TxtText(2), QString("x"));
-        f.TxtZeile[4]->setFocus();
-        f.TxtZeile[4]->end(false);
-        QTest::keyClick(f.TxtZeile[4], Qt::Key_Space);
+        leer(2);  // one character: no separator; the part up to "*" cut off
+        QCOMPARE(f.TxtText(2), QString("xmax@example.de"));
+        leer(3);
+        QCOMPARE(f.TxtText(3), QString("a@b.de"));
+        QCOMPARE(gezeigt, 3);
+        leer(4);
         QCOMPARE(f.TxtText(4), QString("Betreff "));
+        f.TxtKoerper->setFocus();
+        f.TxtKoerper->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.TxtKoerper, Qt::Key_Space);
+        QCOMPARE(f.TxtText(5), QString("Der Text der Mail. "));
+        QCOMPARE(gezeigt, 3);
+        AdressbuchFensterZeigen = vorher;
     }
 
     // Double click: a web address of the usual kinds opens without its brackets, other kinds
