@@ -289,7 +289,6 @@ bool Form1::MailAnzeigen()
         return false;
     };
 
-#if __has_include("mimenachricht.h")
     try {
         oMessage = std::make_unique<MimeNachricht>();
         if (!oMessage->Laden(GezeigteMailDatei))
@@ -322,9 +321,6 @@ bool Form1::MailAnzeigen()
     } catch (const std::exception&) {
         return leeren();
     }
-#else
-    return leeren();
-#endif
     AnfuehrungszeichenSetzen(MailText);
     return true;
 }

@@ -12,11 +12,7 @@
 
 #include "programm.h"
 
-#if __has_include("mimenachricht.h")
 #include "mimenachricht.h"
-#else
-class MimeNachricht {};
-#endif
 
 #include <QDialog>
 #include <QStringList>
