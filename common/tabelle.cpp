@@ -82,6 +82,31 @@ bool AlleErsetzen(QString& text, const QString& suche, const QString& ersatz)
     qsizetype p = finden(0);
     if (p < 0)
         return false;
+    if (ersatz.size() <= suche.size()) {
+        // The text does not grow: replace in place, in one sweep.
+        QChar* anfang = text.data();  // detaches once; t stays valid for reading what lies ahead
+        const QChar* lesen = t.data();
+        if (lesen != anfang) {
+            // text was shared: it now has its own copy, read from that one
+            return AlleErsetzen(text, suche, ersatz);
+        }
+        QChar* schreiben = anfang + p;
+        qsizetype von = p;
+        while (p >= 0) {
+            if (p > von) {
+                std::memmove(schreiben, anfang + von, size_t(p - von) * sizeof(QChar));
+                schreiben += p - von;
+            }
+            std::memcpy(schreiben, ersatz.constData(), size_t(ersatz.size()) * sizeof(QChar));
+            schreiben += ersatz.size();
+            von = p + suche.size();
+            p = finden(von);
+        }
+        const qsizetype rest = t.size() - von;
+        std::memmove(schreiben, anfang + von, size_t(rest) * sizeof(QChar));
+        text.truncate(schreiben + rest - anfang);
+        return true;
+    }
     QString neu;
     neu.reserve(text.size() + qMax(qsizetype(0), ersatz.size() - suche.size()) * 16);
     qsizetype von = 0;

@@ -268,6 +268,7 @@ int main(int argc, char** argv)
         auto oeffnen = [&] {
             // back to the list, then open the mail as Enter does
             f.MailAnsichtSchliessen();
+            f.TxtSetzen(5, QString());  // every run starts from an empty body field
             f.LstMails->show();
             const int zeile = int(f.Dateinamen.indexOf(fall.datei));
             f.LstMails->setCurrentRow(zeile);
@@ -306,6 +307,27 @@ int main(int argc, char** argv)
         const double a = Median(wir), b = Median(sie);
         std::printf("%-6s %7.1f MB %9.1f ms %9.1f ms %7.2fx\n", fall.name,
                     double(QFileInfo(pfad).size()) / (1024.0 * 1024.0), a, b, b > 0 ? a / b : 0.0);
+
+        // Where the time goes: the rendering, the HTML conversion and the body field, each alone.
+        std::vector<double> anzeigen, html, feld;
+        for (int r = 0; r < runden; ++r) {
+            f.AktDateiname = fall.datei;
+            QElapsedTimer uhr;
+            uhr.start();
+            f.MailAnzeigen();
+            anzeigen.push_back(double(uhr.nsecsElapsed()) / 1e6);
+            if (f.NurHtml) {
+                uhr.restart();
+                f.HtmlZuText();
+                html.push_back(double(uhr.nsecsElapsed()) / 1e6);
+            }
+            f.TxtSetzen(5, QString());
+            uhr.restart();
+            f.TxtSetzen(5, f.MailText);
+            feld.push_back(double(uhr.nsecsElapsed()) / 1e6);
+        }
+        std::printf("       davon MailAnzeigen %.1f ms, HtmlZuText %.1f ms, Txt(5) füllen %.1f ms (%lld Zeichen)\n",
+                    Median(anzeigen), Median(html), Median(feld), static_cast<long long>(f.MailText.size()));
     }
     return 0;
 }

@@ -63,10 +63,13 @@ void Form1::LstMails_GotFocus()
 {
     w.MailMKDLaden(w.MailMkd);
 
-    // The copies that the attachment list wrote for opening, and no other file.
-    for (const QString& kopie : std::as_const(GeoeffneteAnlagen))
-        if (DateiVorhanden(kopie))
+    // The copies that the attachment list wrote for opening, and no other file (a path that has
+    // become a folder or a link meanwhile is left alone).
+    for (const QString& kopie : std::as_const(GeoeffneteAnlagen)) {
+        const QFileInfo info(kopie);
+        if (info.isFile() && !info.isSymLink())
             QFile::remove(kopie);
+    }
     GeoeffneteAnlagen.clear();
 
     AktMailIndex = LstMails->currentRow();
