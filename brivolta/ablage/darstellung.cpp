@@ -7,6 +7,7 @@
 #include "tabelle.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 
@@ -296,11 +297,13 @@ bool Form1::MailAnzeigen()
 
         const MimeKopf kopf = oMessage->Kopf();
         LstVon->addItem(kopf.Absender());
-        TxtSetzen(0, DatumUmschreiben(kopf.Datum()));
-        TxtSetzen(1, kopf.An());
-        TxtSetzen(2, kopf.Cc());
-        TxtSetzen(3, kopf.Bcc());
-        TxtSetzen(4, kopf.Betreff());
+        // The 1024 characters of a field limit typing only; a long recipient list of a mail
+        // is shown (and taken into a list reply) whole.
+        const QString werte[5] = {DatumUmschreiben(kopf.Datum()), kopf.An(), kopf.Cc(), kopf.Bcc(), kopf.Betreff()};
+        for (int i = 0; i <= 4; ++i) {
+            TxtZeile[i]->setMaxLength(qMax(1024, int(werte[i].size())));
+            TxtSetzen(i, werte[i]);
+        }
         LeseBestAdresse = kopf.LeseBestAnforderung();
 
         LstAttachments->clear();

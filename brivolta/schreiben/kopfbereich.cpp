@@ -92,6 +92,10 @@ void Form1::FelderFreigeben()
 {
     for (int i = 1; i <= 5; ++i)
         TxtSperren(i, false);
+    // At most 1024 typed characters; a longer text already in the field (the recipients of a
+    // list reply) stays whole, and can be shortened.
+    for (int i = 1; i <= 4; ++i)
+        TxtZeile[i]->setMaxLength(qMax(1024, int(TxtZeile[i]->text().size())));
 }
 
 void Form1::KopfEinblenden()

@@ -269,6 +269,32 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // A recipient list longer than the 1024 characters a field takes by typing is shown whole;
+    // when writing begins it stays whole, and typing stops at the longer of both.
+    void langeEmpfaengerliste()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        QStringList an;
+        for (int i = 0; i < 60; ++i)
+            an << QStringLiteral("Empfaenger Nummer %1 <empfaenger%1@example.de>").arg(i);
+        const QString liste = an.join(", ");
+        QVERIFY(liste.size() > 2000);
+        inst.anlegen("Posteingang/20250101_000000_1.eml",
+                     ("From: a@example.de\r\nTo: " + liste + "\r\nSubject: viele\r\n\r\nText\r\n").toUtf8());
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.AktDateiname = "20250101_000000_1.eml";
+        QVERIFY(f.MailAnzeigen());
+        QCOMPARE(f.TxtText(1), liste);
+        f.FelderFreigeben();
+        QCOMPARE(f.TxtText(1), liste);
+        f.TxtSetzen(1, "kurz");
+        f.FelderFreigeben();
+        QCOMPARE(f.TxtZeile[1]->maxLength(), 1024);
+    }
+
     // A file that cannot be read as a mail leaves nothing of the mail shown before it.
     void nichtLesbar()
     {

@@ -276,6 +276,20 @@ private slots:
         }
     }
 
+    // Deleting every file never reaches beyond a mail folder: should the installation folder
+    // itself ever be the current folder, its files stay.
+    void alleLoeschenNurImMailordner()
+    {
+        Fenster t;
+        Form1& f = *t.f;
+        f.AktOrdnerPfad = t.inst.werte.AppPfad;
+        f.AlleMarkiert = true;
+        t.sp.antworten.enqueue(QMessageBox::Yes);
+        f.MDLöscheMail_Click();
+        QVERIFY(QFile::exists(t.inst.werte.MailMkd));
+        QVERIFY(QFile::exists(t.inst.pfad("ansi.tbl")));
+    }
+
     // Left arrow shows the folder list; Escape in the list ends the program.
     void linksUndEscape()
     {
