@@ -5,3 +5,4 @@ void Form1::MDNeueMail_Click() {}
 void Form1::MDMailBeantworten_Click() {}
 void Form1::MDWeiterleitung_Click() {}
 void Form1::MDListenAntwort_Click() {}
+void Form1::KopfBlockBilden() {}
