@@ -109,6 +109,18 @@ public:
     int LeseBestStatus = 0;
     QString MeldungsText;
 
+    // ---- schreiben: the quote of a reply, and one send ----
+    QString ZitatText;  // the quoted part that replies, forwards and list replies start with
+    // The values of the current send (they keep their last value between sends).
+    QString AnAdresse, CcAdresse, BccAdresse;
+    QString SendeBetreff, SendeText;
+    QString KopieDatei;  // the copy of the last send in the sent folder
+    int SendeAntwort = 0;  // the button (QMessageBox::Yes or No) that answered the last result box
+    bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
+    // One send of AnAdresse, CcAdresse, BccAdresse with subject, body, sender, options and
+    // attachments of the window; the result text is left in MeldungsText.
+    void DoMailSend();
+
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
     bool AbrufErgebnisAbwarten();

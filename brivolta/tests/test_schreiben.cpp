@@ -1,9 +1,44 @@
 // Writing a mail: the quote text and its marking, the date of a new mail, the header block,
 // the address triples of a send, the dot-line rule, the draft file; and the preparation of a
 // new mail, reply, list reply and forward in the main window.
+#include "schreibfenster.h"
 #include "zitat.h"
 
 #include <QtTest>
+
+using namespace schreibtest;
+
+namespace {
+const QString marke = QStringLiteral("-----Ursprüngliche Nachricht-----");
+
+// The account with the marking of quotes ((17)) and the read-receipt request ((11)) as given.
+QStringList konto(const QString& markieren, const QString& leseBest)
+{
+    QStringList k = Testinstallation::StandardKonto();
+    k[17] = markieren;
+    k[11] = leseBest;
+    return k;
+}
+
+// The quote of the fixture mail "Treffen am Freitag" as a reply, forward or list reply starts.
+QStringList treffenZitat(bool markiert)
+{
+    const QString m = markiert ? "> " : "";
+    return {"",
+            marke,
+            "Von: Max Muster <max@example.de>",
+            "An: Erika Muster <erika@example.de>, Liste <liste@lists.example.de>",
+            "Gesendet: Freitag, 2. Mai 2025 09:00:00 ",
+            "Betreff: Treffen am Freitag",
+            "Anlagen: plan.txt;  ",
+            "",
+            "",
+            m + "Hallo Erika,",
+            (markiert ? ">" : "") + QString("> du schriebst"),
+            m,
+            m + "Grüße, Max"};
+}
+}  // namespace
 
 class TestSchreiben : public QObject {
     Q_OBJECT
@@ -163,6 +198,103 @@ private slots:
         QCOMPARE(Zeitstempel(t), QString("20260304_050607"));
         QCOMPARE(LeseBestText(t, "Von: a\r\n"),
                  QString("Ihre Mail wurde am 04.03.2026 um 05:06:07Uhr gelesen!\r\nVon: a\r\n"));
+    }
+
+    // Reply, forward and list reply of an opened mail: recipients, sender entry, subject, the
+    // quoted body with and without marking, and where the focus goes.
+    void vorbereitung_data()
+    {
+        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<QString>("markieren");
+        QTest::addColumn<QString>("an");
+        QTest::addColumn<int>("absender");
+        QTest::addColumn<int>("fokus");
+        QTest::newRow("Antwort (Taste R)") << "R" << "ja" << "max@example.de " << 0 << 5;
+        QTest::newRow("Antwort ohne Markierung") << "beantworten" << "nein" << "max@example.de " << 0 << 5;
+        QTest::newRow("Weiterleitung (Taste w)") << "w" << "ja" << "" << 0 << 1;
+        QTest::newRow("Weiterleitung ohne Markierung") << "weiterleiten" << "Ja" << "" << 0 << 1;
+        QTest::newRow("Listenantwort (Taste L)") << "L" << "ja" << "erika@example.de liste@lists.example.de " << 1
+                                                 << 5;
+        QTest::newRow("Listenantwort (Menü)") << "liste" << "ja" << "erika@example.de liste@lists.example.de " << 1
+                                              << 5;
+    }
+    void vorbereitung()
+    {
+        QFETCH(QString, befehl);
+        QFETCH(QString, markieren);
+        QFETCH(QString, an);
+        QFETCH(int, absender);
+        QFETCH(int, fokus);
+        Schreibfenster t(konto(markieren, "ja"));
+        Form1& f = *t.f;
+        t.ablegen(treffenMail, t.inst.werte.PosteingangPfad);
+        t.oeffnen(t.inst.werte.PosteingangPfad, treffenMail);
+        QTRY_VERIFY(f.TxtKoerper->hasFocus());
+        QVERIFY(!f.Schreibzustand());
+        f.ChkLeseBest->setChecked(false);
+        f.ChkPriority->setChecked(true);
+
+        if (befehl.size() == 1)
+            QTest::keyClick(f.TxtKoerper, befehl[0].toLatin1(),
+                            befehl == befehl.toUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        else if (befehl == "beantworten")
+            f.MDMailBeantworten->trigger();
+        else if (befehl == "weiterleiten")
+            f.MDWeiterleitung->trigger();
+        else
+            f.MDListenAntwort->trigger();
+
+        QVERIFY(f.Schreibzustand());
+        QCOMPARE(f.SchreibModus, 0);
+        QVERIFY(f.NeueMailOffen);
+        QCOMPARE(f.TxtText(0), QString("Samstag, 12. Dezember 2026 10:30:00"));
+        QVERIFY(f.TxtGesperrt(0));
+        QCOMPARE(f.TxtText(1), an);
+        QCOMPARE(f.TxtText(2), QString());  // the CC of the mail is not taken over
+        QCOMPARE(f.TxtText(3), QString());
+        QCOMPARE(f.TxtText(4), QString("Treffen am Freitag"));  // no prefix of any kind
+        QCOMPARE(t.koerperZeilen(), treffenZitat(markieren == "ja"));
+        QCOMPARE(f.LstVon->count(), 3);
+        QCOMPARE(f.LstVon->item(1)->text(), QString("erika.alt@example.de"));
+        QCOMPARE(f.LstVon->currentRow(), absender);
+        QTRY_VERIFY(f.Txt(fokus)->hasFocus());
+        // the attachment list is emptied and hidden, the check boxes shown; the read-receipt
+        // request follows the account again, the priority keeps the user's choice
+        QCOMPARE(f.LstAttachments->count(), 0);
+        QVERIFY(!f.LstAttachments->isVisible());
+        QVERIFY(f.ChkLeseBest->isVisible() && f.ChkLeseBest->isChecked());
+        QVERIFY(f.ChkPriority->isVisible() && f.ChkPriority->isChecked());
+        QVERIFY(f.MDFügeAnlageBei->isEnabled());
+        QVERIFY(f.MDSendeMail->isEnabled());
+        QVERIFY(!f.LstMails->isVisible());
+        QVERIFY(t.sp.aufrufe.isEmpty());
+    }
+
+    // A new mail (key N while reading) leaves every field but the date empty; the header block
+    // of the opened mail stays for a later reply. A double click on an address in a mail being
+    // written starts another new mail.
+    void neueMail()
+    {
+        Schreibfenster t(konto("ja", "nein"));
+        Form1& f = *t.f;
+        t.ablegen(treffenMail, t.inst.werte.PosteingangPfad);
+        t.oeffnen(t.inst.werte.PosteingangPfad, treffenMail);
+        QTRY_VERIFY(f.TxtKoerper->hasFocus());
+        f.ChkLeseBest->setChecked(true);
+        QTest::keyClick(f.TxtZeile[4], Qt::Key_N);
+        QVERIFY(f.Schreibzustand());
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(f.TxtText(i), QString());
+        QCOMPARE(f.TxtText(0), QString("Samstag, 12. Dezember 2026 10:30:00"));
+        QTRY_VERIFY(f.TxtZeile[1]->hasFocus());
+        QVERIFY(!f.ChkLeseBest->isChecked());
+        QVERIFY(f.ZitatText.contains("Betreff: Treffen am Freitag\r\nAnlagen: plan.txt;  \r\n"));
+        QCOMPARE(f.LstVon->currentRow(), 0);
+
+        // a reply made while writing quotes the last opened mail and answers the own address
+        f.MDMailBeantworten->trigger();
+        QCOMPARE(f.TxtText(1), QString("erika@example.de "));
+        QVERIFY(f.TxtText(5).contains("Betreff: Treffen am Freitag"));
     }
 };
 
