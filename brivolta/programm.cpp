@@ -32,5 +32,6 @@ void Programmwerte::MailMKDLaden(const QString& IniDatei)
     for (const QString& ordner : {AnlagenPfad, EntwuerfePfad, GeloeschtePfad, PosteingangPfad, GesendetePfad})
         QDir().mkdir(ordner);
     Kontodaten = KontoLesen(IniDatei, true);
-    ZeileSchreiben(MailTmp, Kontodaten[Konto::AutoAbruf]);
+    if (!AbrufWartet)
+        ZeileSchreiben(MailTmp, Kontodaten[Konto::AutoAbruf]);
 }

@@ -22,8 +22,12 @@ struct Programmwerte {
     // Sets AppPfad (with a final "/") and every path variable.
     void PfadeSetzen(const QString& appPfad);
 
+    // While the fetch command waits for abrufer's answer, MailTmp holds "ja" and nothing else
+    // may replace it (a focus change during the wait would otherwise stop the fetch).
+    bool AbrufWartet = false;
+
     // Creates the five mail folders where missing, loads the account file into Kontodaten and
-    // writes its automatic-fetch value into MailTmp. Errors are passed over.
+    // writes its automatic-fetch value into MailTmp (not while AbrufWartet). Errors are passed over.
     void MailMKDLaden(const QString& IniDatei);
 };
 

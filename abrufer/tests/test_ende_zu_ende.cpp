@@ -109,6 +109,7 @@ private slots:
         QVERIFY(pop.seed(dreiMails));
 
         Form1 f(a.inst.werte);
+        f.AbrufZeitlimit = 60000;  // a lost "ja" shows as a failure, not as a hung test
         f.Laden();
         f.show();
         f.MDMailsAbrufen_Click();

@@ -54,11 +54,15 @@ void Form1::MDMailsAbrufen_Click()
     CmdMoment->show();
     const int gemerkt = AktMailIndex;
     ZeileSchreiben(w.MailTmp, QStringLiteral("ja"));
+    // The window repaints while it waits, and with that other handlers can run (the message list
+    // getting the focus reloads the Hauptkonto); none of them may take back the "ja".
+    w.AbrufWartet = true;
     if (DateiVorhanden(w.MailMld))
         QFile::remove(w.MailMld);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     const bool angekommen = AbrufErgebnisAbwarten();
+    w.AbrufWartet = false;
     ZeileSchreiben(w.MailTmp, w.Kontodaten[16]);
 
     Abrufergebnis e;

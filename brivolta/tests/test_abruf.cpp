@@ -115,6 +115,32 @@ private slots:
         QCOMPARE(f.CmdMoment->text(), QString("Mails werden abgerufen..."));
     }
 
+    // The message list getting the focus while the command waits reloads the Hauptkonto, but
+    // the "ja" stays in "mail.tmp" until the answer is there (or abrufer would never fetch).
+    void fokusWaehrendWarten()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        QLockFile sperre(AbruferLockPfad(inst.werte.AppPfad));
+        QVERIFY(sperre.tryLock());
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        QByteArray befehlWaehrend;
+        QTimer::singleShot(100, [&] { f.LstMails_GotFocus(); });
+        QTimer::singleShot(300, [&] {
+            befehlWaehrend = inst.lesen("mail.tmp");
+            inst.anlegen("mail.mld", "2\r\n");
+        });
+        f.MDMailsAbrufen_Click();
+        QCOMPARE(befehlWaehrend, QByteArray("ja\r\n"));
+        QCOMPARE(sp.meldungen(), QStringList{"Sie haben 2 neue Nachrichten!"});
+        QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
+        // outside the fetch command the focus writes the automatic-fetch value as before
+        inst.anlegen("mail.tmp", "ja\r\n");
+        f.LstMails_GotFocus();
+        QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
+    }
+
     // Without abrufer the command ends with a message instead of waiting for ever.
     void ohneAbrufer()
     {
