@@ -2,6 +2,7 @@
 #include "abrufer.h"
 
 #include "abruferlock.h"
+#include "klangausgabe.h"
 #include "pfade.h"
 #include "qtplattform.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    KlangausgabeEinrichten();
     QCoreApplication app(argc, argv);
     const QString appPfad = AppPfad();
 

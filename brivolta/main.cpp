@@ -1,5 +1,6 @@
 #include "brivoltastart.h"
 
+#include "klangausgabe.h"
 #include "pfade.h"
 #include "qtplattform.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    KlangausgabeEinrichten();
     QApplication app(argc, argv);
     deutscheUebersetzungLaden();
     QtPlattform plattformQt;
