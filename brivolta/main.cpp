@@ -7,6 +7,10 @@
 
 int main(int argc, char* argv[])
 {
+    // adrbuch types addresses into brivolta through X11: under Wayland stay an X11 client.
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     deutscheUebersetzungLaden();
     QtPlattform plattformQt;
