@@ -119,7 +119,24 @@ public:
     void Dir1_KeyPress(int& KeyAscii);
 
     // ---- ablage: folder index ----
+    // Rebuilds LstMails, Dateinamen and StatusText for AktOrdnerPfad (silently with StillerAufbau,
+    // testing the filter rules on every mail with RegelnAnwenden, which it clears at its end).
     void OrdnerIndexAufbauen();
+    // Reads the head of AktMailPfad into Kopftext and HatAnlagen.
+    void KopfLesen();
+    // The mark of a list line whose mail has attachments: the character 1 and "Anlagen".
+    const QString AnlagenMarke = QStringLiteral("\u0001Anlagen");
+    // What the filter rules did with one mail.
+    enum class Regelfolge { Bleibt, Verschoben, Geloescht };
+    // Defined with the filter rules (regeln.cpp). RegelnLaden fills the rule tables from MailRgl;
+    // the folder index calls it once per build with RegelnAnwenden, before the first mail.
+    void RegelnLaden();
+    // Tests the loaded rules on the mail AktMailPfad, whose file name is `dateiname`, with its
+    // decoded sender value (the whole From value), recipient value (the whole To value) and
+    // subject (the one the list line is made of), and carries out the first rule that acts. A mail that was moved or
+    // deleted gets no line in the list.
+    Regelfolge RegelnPruefen(const QString& absender, const QString& empfaenger, const QString& betreff,
+                             const QString& dateiname);
 
     // ---- ablage: reading commands ----
     void LstMails_Click();

@@ -1,0 +1,345 @@
+// How fast the message list of a folder is built.
+//
+// Generates folders of realistic mails (heads of 1 to 4 KB with folded Received lines and
+// signatures, bodies up to 20 KB, a tenth with an attachment, a good share of encoded and 8-bit
+// sender and subject lines), then measures with a warm cache:
+//   floor   one process merely lists the folder, opens every file and reads its first 16000 bytes
+//   build   Form1::OrdnerIndexAufbauen filling the list of the shown (offscreen) main window
+//   drawn   the build plus the window's next layout and paint
+// and the memory the list and the table of file names hold.
+//
+//   bench_ordnerindex [--ordner DIR] [--runden N] [--behalten] [ANZAHL ...]   (default 10000 100000)
+// --behalten keeps the generated folders and uses them again at the next run.
+#include "form1.h"
+#include "kopf.h"
+#include "programm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const Vornamen[] = {"Max", "Erika", "Jürgen", "Anna", "Björn", "Sabine", "Özlem", "Thomas", "Jörg",
+                                "Claudia", "Hans-Peter", "Ute", "Renée", "Lukas", "Maria", "Stefan"};
+const char* const Nachnamen[] = {"Muster", "Müller", "Schäfer", "Weiß", "Schmidt", "Krüger", "Becker", "Groß",
+                                 "Hoffmann", "Köhler", "Wagner", "Fuß", "Neumann", "Bäcker", "Zimmermann"};
+const char* const Woerter[] = {"Grüße", "Rechnung", "Einladung", "zum", "Sommerfest", "in", "Köln", "Angebot",
+                               "der", "Woche", "Ihre", "Bestellung", "wurde", "versandt", "Protokoll", "Sitzung",
+                               "Termin", "Änderung", "für", "Übersicht", "März", "Newsletter", "Frage", "Antwort",
+                               "Besprechung", "morgen", "Bericht", "Urlaub", "Straße", "Gebühren", "Re:", "AW:"};
+
+std::mt19937 zufall(4711);
+int Zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); }
+bool Wurf(double p) { return std::uniform_real_distribution<double>(0, 1)(zufall) < p; }
+template <typename T, size_t N> const char* Wahl(const T (&feld)[N]) { return feld[Zahl(0, int(N) - 1)]; }
+
+QByteArray Zeichen(int n, const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+{
+    const int l = int(strlen(alphabet));
+    QByteArray b(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        b[i] = alphabet[Zahl(0, l - 1)];
+    return b;
+}
+
+QByteArray QKodiert(const QByteArray& bytes)
+{
+    QByteArray r;
+    for (unsigned char c : bytes) {
+        if (c == ' ')
+            r += '_';
+        else if (c >= 0x80 || c == '=' || c == '?' || c == '_')
+            r += '=' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        else
+            r += char(c);
+    }
+    return r;
+}
+
+// A subject or display name in one of the forms real mail uses.
+QByteArray Kopfwert(const QString& text, bool betreff)
+{
+    const int art = Zahl(0, 99);
+    if (art < 55)  // plain ASCII (umlauts spelled out)
+        return text.toUtf8().replace("ü", "ue").replace("ö", "oe").replace("ä", "ae").replace("ß", "ss")
+            .replace("Ü", "Ue").replace("Ö", "Oe").replace("Ä", "Ae").replace("é", "e");
+    if (art < 70)
+        return "=?ISO-8859-1?Q?" + QKodiert(text.toLatin1()) + "?=";
+    if (art < 80)
+        return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+    if (art < 92 && betreff) {  // folded over two encoded words
+        const QByteArray u = text.toUtf8();
+        const int mitte = int(u.size() / 2);
+        return "=?utf-8?Q?" + QKodiert(u.left(mitte)) + "?=\r\n\t=?utf-8?Q?" + QKodiert(u.mid(mitte)) + "?=";
+    }
+    if (art < 95)
+        return "=?windows-1252?Q?" + QKodiert(text.toLatin1()) + "?=";
+    return text.toUtf8();  // raw 8-bit
+}
+
+QByteArray Received(int tag)
+{
+    return "Received: from mail" + QByteArray::number(Zahl(1, 99)) + ".example.org (mail.example.org [192.0.2." +
+           QByteArray::number(Zahl(1, 254)) + "])\r\n\tby mx" + QByteArray::number(Zahl(1, 9)) +
+           ".example.net (Postfix) with ESMTPS id " + Zeichen(12, "0123456789ABCDEF") +
+           "\r\n\tfor <erika@example.de>; Mon, " + QByteArray::number(tag) + " Mar 2026 10:" +
+           QByteArray::number(Zahl(10, 59)) + ":" + QByteArray::number(Zahl(10, 59)) + " +0100 (CET)";
+}
+
+QByteArray Signatur(const char* name)
+{
+    QByteArray s = QByteArray(name) + ": i=1; a=rsa-sha256; c=relaxed/relaxed; d=example.org; s=sel1;\r\n\th=from:to:subject:date:message-id;\r\n\tbh=" +
+                   Zeichen(44) + ";\r\n\tb=";
+    for (int z = 0; z < 6; ++z)
+        s += Zeichen(70) + "\r\n\t ";
+    s += Zeichen(20);
+    return s;
+}
+
+QByteArray MailErzeugen(int nummer)
+{
+    const int tag = 1 + nummer % 28;
+    const int kopfZiel = Zahl(1024, 4096);
+    const int rumpfZiel = Zahl(200, 20000);
+    const bool anlage = Zahl(0, 9) == 0;
+
+    QString name = QString::fromUtf8(Wahl(Vornamen)) + u' ' + QString::fromUtf8(Wahl(Nachnamen));
+    QString betreff;
+    for (int i = 0, n = Zahl(2, 8); i < n; ++i)
+        betreff += (i ? QStringLiteral(" ") : QString()) + QString::fromUtf8(Wahl(Woerter));
+
+    QByteArrayList kopf;
+    kopf << "Return-Path: <absender" + QByteArray::number(nummer) + "@example.org>";
+    for (int i = 0, n = Zahl(2, 5); i < n; ++i)
+        kopf << Received(tag);
+    if (Wurf(0.3)) {
+        kopf << Signatur("ARC-Seal") << Signatur("ARC-Message-Signature");
+        kopf << "ARC-Authentication-Results: i=1; mx.example.net;\r\n\tdkim=pass header.d=example.org;\r\n\tspf=pass";
+    }
+    if (Wurf(0.7))
+        kopf << Signatur("DKIM-Signature");
+    kopf << "Authentication-Results: mx.example.net; dkim=pass; spf=pass smtp.mailfrom=example.org";
+    kopf << "From: " + Kopfwert(name, false) + " <absender" + QByteArray::number(nummer) + "@example.org>";
+    kopf << "To: Erika Muster <erika@example.de>";
+    if (Wurf(0.2))
+        kopf << "Cc: team@example.de,\r\n\t\"Hans Beispiel\" <hans@example.de>";
+    kopf << "Subject: " + Kopfwert(betreff, true);
+    kopf << "Date: Mon, " + QByteArray::number(tag) + " Mar 2026 10:00:00 +0100";
+    kopf << "Message-ID: <" + Zeichen(24, "0123456789abcdef") + "@example.org>";
+    kopf << "MIME-Version: 1.0";
+    if (Wurf(0.3))
+        kopf << "List-Unsubscribe: <https://example.org/abmelden/" + Zeichen(40) + ">";
+    const QByteArray grenze = "----=_Teil_" + Zeichen(16, "0123456789");
+    if (anlage)
+        kopf << "Content-Type: multipart/mixed;\r\n\tboundary=\"" + grenze + "\"";
+    else
+        kopf << "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable";
+    QByteArray k = kopf.join("\r\n");
+    for (int x = 1; k.size() < kopfZiel - 80; ++x)
+        k += "\r\nX-Zusatz-" + QByteArray::number(x) + ": " + Zeichen(std::min(70, int(kopfZiel - k.size())));
+
+    QByteArray rumpf;
+    QByteArray text;
+    while (text.size() < (anlage ? rumpfZiel / 4 : rumpfZiel))
+        text += QByteArray("Hallo Erika, hier ein paar Zeilen Text f=C3=BCr die Mail Nummer ") +
+                QByteArray::number(nummer) + ".\r\n";
+    if (anlage) {
+        rumpf = "--" + grenze + "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + text + "--" + grenze +
+                "\r\nContent-Type: application/pdf;\r\n\tname=\"rechnung_" + QByteArray::number(nummer) +
+                ".pdf\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n\tfilename=\"rechnung_" +
+                QByteArray::number(nummer) + ".pdf\"\r\n\r\n";
+        while (rumpf.size() < rumpfZiel)
+            rumpf += Zeichen(76) + "\r\n";
+        rumpf += "--" + grenze + "--\r\n";
+    } else {
+        rumpf = text;
+    }
+    return k + "\r\n\r\n" + rumpf;
+}
+
+qint64 OrdnerErzeugen(const QString& ordner, int anzahl)
+{
+    QDir().mkpath(ordner);
+    qint64 bytes = 0;
+    for (int i = 0; i < anzahl; ++i) {
+        const QByteArray mail = MailErzeugen(i);
+        const QString name = QStringLiteral("202603%1_%2%3_%4.eml")
+                                 .arg(1 + i % 28, 2, 10, QChar(u'0'))
+                                 .arg(i / 3600 % 24, 2, 10, QChar(u'0'))
+                                 .arg(i % 3600, 4, 10, QChar(u'0'))
+                                 .arg(i);
+        const QByteArray pfad = QFile::encodeName(ordner + name);
+        const int f = open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (f < 0 || write(f, mail.constData(), size_t(mail.size())) != mail.size()) {
+            std::perror(pfad.constData());
+            std::exit(1);
+        }
+        close(f);
+        bytes += mail.size();
+    }
+    return bytes;
+}
+
+// The floor: list the folder, open every file, read its first 16000 bytes, close it.
+qint64 Boden(const QString& ordner, int& dateien)
+{
+    QElapsedTimer t;
+    t.start();
+    DIR* d = opendir(QFile::encodeName(ordner).constData());
+    std::vector<char> puffer(16000);
+    dateien = 0;
+    qint64 summe = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const int f = openat(dirfd(d), e->d_name, O_RDONLY | O_CLOEXEC);
+        if (f < 0)
+            continue;
+        summe += read(f, puffer.data(), puffer.size());
+        close(f);
+        ++dateien;
+    }
+    closedir(d);
+    const qint64 ns = t.nsecsElapsed();
+    if (summe < 0)
+        std::puts("");
+    return ns;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString basis = QDir::tempPath() + QStringLiteral("/brivolta-bench-ordnerindex/");
+    int runden = 5;
+    bool behalten = false;
+    std::vector<int> anzahlen;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--ordner") && i + 1 < args.size())
+            basis = args[++i] + u'/';
+        else if (args[i] == QLatin1String("--runden") && i + 1 < args.size())
+            runden = args[++i].toInt();
+        else if (args[i] == QLatin1String("--behalten"))
+            behalten = true;
+        else
+            anzahlen.push_back(args[i].toInt());
+    }
+    if (anzahlen.empty())
+        anzahlen = {10000, 100000};
+
+    Programmwerte werte;
+    werte.PfadeSetzen(basis);
+    werte.Startlauf = 0;
+
+    for (int anzahl : anzahlen) {
+        const QString ordner = basis + QStringLiteral("Ordner%1/").arg(anzahl);
+        if (behalten && QDir(ordner).entryList(QDir::Files).size() == anzahl) {
+            std::printf("\n%d Mails, vorhanden in %s\n", anzahl, qPrintable(ordner));
+        } else {
+            QDir(ordner).removeRecursively();
+            QElapsedTimer erzeugung;
+            erzeugung.start();
+            const qint64 bytes = OrdnerErzeugen(ordner, anzahl);
+            std::printf("\n%d Mails, %.0f MB, erzeugt in %.1f s\n", anzahl, bytes / 1e6, erzeugung.elapsed() / 1e3);
+        }
+
+        Form1 f(werte);
+        f.show();
+        app.processEvents();
+        f.AktOrdnerPfad = ordner;
+
+        int dateien = 0;
+        Boden(ordner, dateien);  // warms the cache
+        f.OrdnerIndexAufbauen();
+        app.processEvents();
+
+        std::vector<double> boden, aufbau, gezeichnet;
+        for (int r = 0; r < runden; ++r) {
+            boden.push_back(Boden(ordner, dateien) / 1e6);
+            QElapsedTimer t;
+            t.start();
+            f.OrdnerIndexAufbauen();
+            aufbau.push_back(t.nsecsElapsed() / 1e6);
+            app.processEvents();
+            gezeichnet.push_back(t.nsecsElapsed() / 1e6);
+        }
+        if (f.LstMails->count() != anzahl || dateien != anzahl) {
+            std::printf("FEHLER: %d Zeilen, %d Dateien\n", int(f.LstMails->count()), dateien);
+            return 1;
+        }
+
+        // Where the time goes: the heads alone (from memory), and the build without a shown window.
+        std::vector<QByteArray> anfaenge;
+        QStringList namen = QDir(ordner).entryList(QDir::Files);
+        for (const QString& n : namen) {
+            QFile d(ordner + n);
+            d.open(QIODevice::ReadOnly);
+            anfaenge.push_back(d.read(16000));
+        }
+        std::vector<double> zerlegen;
+        for (int r = 0; r < runden; ++r) {
+            QElapsedTimer t;
+            t.start();
+            qsizetype laenge = 0;
+            for (size_t i = 0; i < anfaenge.size(); ++i)
+                laenge += ListenzeileBilden(namen[qsizetype(i)], KopfwerteLesen(anfaenge[i], false)).size();
+            zerlegen.push_back(t.nsecsElapsed() / 1e6);
+            if (laenge == 0)
+                std::puts("");
+        }
+        anfaenge.clear();
+
+        // Memory held by the list and the table of file names.
+        f.LstMails->clear();
+        f.Dateinamen = QStringList();
+        malloc_trim(0);
+        auto belegt = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return m.uordblks + m.hblkhd;  // small blocks and blocks of their own (mmap)
+        };
+        const size_t vorher = belegt();
+        f.OrdnerIndexAufbauen();
+        const size_t nachher = belegt();
+
+        const double b = Median(boden), a = Median(aufbau), g = Median(gezeichnet);
+        std::printf("Boden (öffnen + 16000 Bytes lesen): %8.1f ms  (%.2f µs je Mail)\n", b, b * 1e3 / anzahl);
+        std::printf("OrdnerIndexAufbauen:                %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
+                    a * 1e3 / anzahl, a / b);
+        std::printf("  bis gezeichnet:                   %8.1f ms  (%.2f x Boden)\n", g, g / b);
+        std::printf("  davon Köpfe zerlegen und Zeilen bilden (aus dem Speicher): %.1f ms\n", Median(zerlegen));
+        std::printf("Speicher für Liste und Dateinamen:  %8.2f MB je 10.000 Mails\n",
+                    double(nachher - vorher) / 1e6 * 10000.0 / anzahl);
+        std::printf("Beispielzeilen: %s | %s\n", qPrintable(f.LstMails->item(0)->text()),
+                    qPrintable(f.LstMails->item(anzahl / 2)->text()));
+        std::fflush(stdout);
+        if (!behalten)
+            QDir(ordner).removeRecursively();
+    }
+    if (!behalten)
+        QDir(basis).removeRecursively();
+    return 0;
+}

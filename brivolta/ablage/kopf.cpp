@@ -1,0 +1,535 @@
+#include "kopf.h"
+
+#include "textcodec.h"
+
+#include <QFile>
+
+// glib names a member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
+
+#include <algorithm>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+
+namespace {
+
+bool IstLeerraum(char c) { return c == ' ' || c == '\t'; }
+
+// Position of `nadel` in `heu` from `von` on, or -1. Jumps (memchr) from one occurrence of the
+// needle's first byte that is not a line break or space to the next: several times faster than a
+// general search here, which matters for the 16000 bytes of every mail.
+qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
+{
+    const qsizetype n = nadel.size();
+    qsizetype anker = 0;
+    while (anker < n - 1 && (nadel[anker] == '\r' || nadel[anker] == '\n' || nadel[anker] == ' '))
+        ++anker;
+    const char* anfang = heu.data();
+    const char* ende = anfang + heu.size();
+    for (const char* p = anfang + von + anker; ende - p >= n - anker;) {
+        p = static_cast<const char*>(std::memchr(p, nadel[anker], size_t(ende - p - (n - anker) + 1)));
+        if (!p)
+            return -1;
+        const char* kandidat = p - anker;
+        qsizetype k = 0;
+        while (k < n && kandidat[k] == nadel[k])
+            ++k;
+        if (k == n)
+            return kandidat - anfang;
+        ++p;
+    }
+    return -1;
+}
+
+// The head bytes of a mail: everything before the first empty line, including the CR that ends
+// the last head line. A file whose first line ends in LF alone has its head converted to CR LF
+// (kept in `speicher`). Empty when there is no empty line within the bytes.
+QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher)
+{
+    const qsizetype p = Suchen(anfang, "\r\n\r\n");
+    if (p >= 0)
+        return anfang.first(p + 1);
+    const qsizetype lf = anfang.indexOf('\n');
+    if (lf < 0 || (lf > 0 && anfang[lf - 1] == '\r'))
+        return {};
+    const qsizetype q = Suchen(anfang, "\n\n");
+    if (q < 0)
+        return {};
+    speicher = anfang.first(q).toByteArray();
+    speicher.replace('\n', "\r\n");
+    speicher.append('\r');
+    return speicher;
+}
+
+// Bytes of a head as text: UTF-8 when the head is valid UTF-8, Windows-1252 otherwise.
+struct Kopfcodec {
+    QByteArrayView kopf;
+    int utf8 = -1;  // not yet tested
+
+    QString text(QByteArrayView bytes)
+    {
+        bool ascii = true;
+        for (char c : bytes)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            return QString::fromLatin1(bytes);
+        if (utf8 < 0)
+            utf8 = IstUtf8(kopf) ? 1 : 0;
+        return utf8 ? QString::fromUtf8(bytes) : Win1252Dekodieren(bytes);
+    }
+};
+
+// The value of the head line that begins with `marke` (the first such line; the head's first
+// line counts too), from behind the label to the end of the logical line, unfolded the standard
+// way: a line break before a space or tab is removed, the space or tab stays. `zeilenmarke` is
+// the label with CR LF before it. A folded value is kept in `speicher`. `gefunden` tells
+// whether the line exists.
+QByteArrayView FeldWert(QByteArrayView kopf, QByteArrayView zeilenmarke, QByteArray& speicher, bool& gefunden)
+{
+    const QByteArrayView marke = zeilenmarke.sliced(2);
+    qsizetype anfang;
+    if (kopf.startsWith(marke)) {
+        anfang = marke.size();
+    } else {
+        const qsizetype i = Suchen(kopf, zeilenmarke);
+        if (i < 0) {
+            gefunden = false;
+            return {};
+        }
+        anfang = i + zeilenmarke.size();
+    }
+    gefunden = true;
+    qsizetype ende = anfang;
+    bool gefaltet = false;
+    for (;;) {
+        const qsizetype z = Suchen(kopf, "\r\n", ende);
+        if (z < 0) {
+            ende = kopf.size();
+            break;
+        }
+        if (z + 2 < kopf.size() && IstLeerraum(kopf[z + 2])) {
+            gefaltet = true;
+            ende = z + 2;
+            continue;
+        }
+        ende = z;
+        break;
+    }
+    QByteArrayView wert = kopf.sliced(anfang, ende - anfang);
+    if (wert.endsWith('\r'))
+        wert.chop(1);  // the CR that ends the head
+    if (!gefaltet)
+        return wert;
+    speicher.clear();
+    speicher.reserve(wert.size());
+    for (qsizetype i = 0; i < wert.size(); ++i) {
+        if (wert[i] == '\r' && i + 2 < wert.size() && wert[i + 1] == '\n' && IstLeerraum(wert[i + 2])) {
+            ++i;
+            continue;
+        }
+        speicher.append(wert[i]);
+    }
+    return speicher;
+}
+
+// Position of the end of the encoded word (behind its "?=") that begins at `i` with "=?", or -1
+// when no well-formed encoded word begins there.
+qsizetype KodiertesWortEnde(const QString& s, qsizetype i)
+{
+    qsizetype k = i + 2;
+    auto bisFragezeichen = [&](qsizetype von) {
+        qsizetype j = von;
+        while (j < s.size() && s[j] != u'?' && s[j] != u' ' && s[j] != u'\t')
+            ++j;
+        return (j < s.size() && s[j] == u'?') ? j : qsizetype(-1);
+    };
+    const qsizetype nachCharset = bisFragezeichen(k);
+    if (nachCharset <= k)
+        return -1;
+    if (nachCharset + 2 >= s.size() || s[nachCharset + 2] != u'?')
+        return -1;
+    const QChar art = s[nachCharset + 1].toUpper();
+    if (art != u'B' && art != u'Q')
+        return -1;
+    const qsizetype nachText = bisFragezeichen(nachCharset + 3);
+    if (nachText < 0 || nachText + 1 >= s.size() || s[nachText + 1] != u'=')
+        return -1;
+    return nachText + 2;
+}
+
+// In a subject every "_" outside the encoded words is listed as a space; inside an encoded word
+// the decoder gives "_" its meaning.
+QString UnterstricheErsetzen(const QString& s)
+{
+    if (!s.contains(u'_'))
+        return s;
+    if (!s.contains(QLatin1String("=?"))) {
+        QString t = s;
+        t.replace(u'_', u' ');
+        return t;
+    }
+    QString t = s;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        if (t[i] == u'=' && i + 1 < t.size() && t[i + 1] == u'?') {
+            const qsizetype ende = KodiertesWortEnde(t, i);
+            if (ende > 0) {
+                i = ende;
+                continue;
+            }
+        }
+        if (t[i] == u'_')
+            t[i] = u' ';
+        ++i;
+    }
+    return t;
+}
+
+GMimeParserOptions* Dekodieroptionen()
+{
+    static GMimeParserOptions* optionen = [] {
+        g_mime_init();
+        // glibc loads a converter module at every iconv_open and unloads it when its last
+        // descriptor closes; descriptors kept open for the usual charsets of mail keep their
+        // modules loaded, so decoding does not load them again for every word.
+        for (const char* zeichensatz : {"ISO-8859-1", "ISO-8859-15", "WINDOWS-1252"})
+            iconv_open("UTF-8", zeichensatz);
+        GMimeParserOptions* o = g_mime_parser_options_new();
+        const char* zeichensaetze[] = {"UTF-8", "windows-1252", nullptr};
+        g_mime_parser_options_set_fallback_charsets(o, zeichensaetze);
+        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        return o;
+    }();
+    return optionen;
+}
+
+void SteuerzeichenErsetzen(QString& s)
+{
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+}
+
+struct Ersetzung {
+    QString suche, ersatz;
+};
+
+}  // namespace
+
+Kopf KopfAusBytes(QByteArrayView anfang)
+{
+    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
+    Kopf k;
+    k.HatAnlagen = Suchen(anfang, "\tname=\"") >= 0;
+    QByteArray speicher;
+    const QByteArrayView kopf = KopfBytes(anfang, speicher);
+    if (kopf.isEmpty())
+        return k;
+    QString t = IstUtf8(kopf) ? QString::fromUtf8(kopf) : Win1252Dekodieren(kopf);
+    static const Ersetzung ersetzungen[] = {
+        {QStringLiteral("?=\r\n\t"), QString()},
+        {QStringLiteral("\r\n\t"), QString()},
+        {QStringLiteral("\r\n "), QString()},
+        {QStringLiteral("?=\r\n"), QStringLiteral("\r\n")},
+        {QStringLiteral("=?Windows-1252?Q?"), QStringLiteral("=?iso-8859-1?q?")},
+        {QStringLiteral("=?windows-1252?q?"), QStringLiteral("=?iso-8859-1?q?")},
+        {QStringLiteral("=?utf-8?Q?"), QStringLiteral("=?iso-8859-1?q?")},
+        {QStringLiteral("=20"), QStringLiteral(" ")},
+    };
+    for (const Ersetzung& e : ersetzungen)
+        t.replace(e.suche, e.ersatz);
+    k.Kopftext = t;
+    return k;
+}
+
+Kopf KopfLesen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return KopfAusBytes(f.read(KopfLeseGrenze));
+}
+
+QString KodierteWoerterMitGmime(const QString& wert)
+{
+    const QByteArray utf8 = wert.toUtf8();
+    std::unique_ptr<char, decltype(&g_free)> dekodiert(
+        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
+    QString ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : wert;
+    SteuerzeichenErsetzen(ergebnis);
+    return ergebnis;
+}
+
+namespace {
+
+enum class Zeichensatz { Unbekannt, Utf8, Westlich };
+
+// The charsets that the short way decodes: UTF-8, and the Western ones that are read as
+// Windows-1252 (its printable characters are a superset of ISO-8859-1 and US-ASCII, and mailers
+// often label Windows-1252 text as ISO-8859-1).
+Zeichensatz ZeichensatzVon(QStringView name)
+{
+    const qsizetype stern = name.indexOf(u'*');  // a language behind the charset (RFC 2231)
+    if (stern >= 0)
+        name = name.first(stern);
+    if (name.compare(u"utf-8", Qt::CaseInsensitive) == 0 || name.compare(u"utf8", Qt::CaseInsensitive) == 0)
+        return Zeichensatz::Utf8;
+    for (const char16_t* westlich : {u"iso-8859-1", u"us-ascii", u"windows-1252", u"cp1252", u"latin1"})
+        if (name.compare(westlich, Qt::CaseInsensitive) == 0)
+            return Zeichensatz::Westlich;
+    return Zeichensatz::Unbekannt;
+}
+
+int Hexwert(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Decodes the encoded words of a value without GMime when every one of them is well formed and in
+// one of the charsets above: the common case, several times faster than the general decoder,
+// which opens a charset converter for every value. False when the value needs the general one.
+bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
+{
+    ergebnis.clear();
+    ergebnis.reserve(wert.size());
+    QByteArray stau;  // bytes of adjacent words of one charset, decoded together
+    Zeichensatz stauZeichensatz = Zeichensatz::Unbekannt;
+    auto stauLeeren = [&]() -> bool {
+        if (stau.isEmpty())
+            return true;
+        if (stauZeichensatz == Zeichensatz::Utf8) {
+            if (!IstUtf8(stau))
+                return false;
+            ergebnis += QString::fromUtf8(stau);
+        } else {
+            ergebnis += Win1252Dekodieren(stau);
+        }
+        stau.clear();
+        return true;
+    };
+
+    qsizetype i = 0;
+    bool nachWort = false;
+    while (i < wert.size()) {
+        const qsizetype anfang = wert.indexOf(QLatin1String("=?"), i);
+        const qsizetype zwischenEnde = anfang < 0 ? wert.size() : anfang;
+        const QStringView zwischen = QStringView(wert).sliced(i, zwischenEnde - i);
+        // White space between two encoded words is dropped: they are one text.
+        const bool nurLeerraum = anfang >= 0 && std::all_of(zwischen.begin(), zwischen.end(), [](QChar c) {
+            return c == u' ' || c == u'\t';
+        });
+        if (!(nachWort && nurLeerraum) && !zwischen.isEmpty()) {
+            if (!stauLeeren())
+                return false;
+            ergebnis += zwischen;
+        }
+        if (anfang < 0)
+            break;
+
+        // =?charset?B|Q?text?=
+        const qsizetype ende = KodiertesWortEnde(wert, anfang);
+        if (ende < 0)
+            return false;
+        const qsizetype fz1 = wert.indexOf(u'?', anfang + 2);
+        const Zeichensatz zs = ZeichensatzVon(QStringView(wert).sliced(anfang + 2, fz1 - anfang - 2));
+        if (zs == Zeichensatz::Unbekannt)
+            return false;
+        const bool basis64 = wert[fz1 + 1].toUpper() == u'B';
+        const QStringView text = QStringView(wert).sliced(fz1 + 3, ende - 2 - (fz1 + 3));
+        QByteArray bytes;
+        if (basis64) {
+            const auto dekodiert =
+                QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!dekodiert)
+                return false;
+            bytes = *dekodiert;
+        } else {
+            bytes.reserve(text.size());
+            for (qsizetype k = 0; k < text.size(); ++k) {
+                const QChar c = text[k];
+                if (c == u'_') {
+                    bytes += ' ';
+                } else if (c == u'=') {
+                    const int h = k + 2 < text.size() ? Hexwert(text[k + 1]) : -1;
+                    const int l = k + 2 < text.size() ? Hexwert(text[k + 2]) : -1;
+                    if (h < 0 || l < 0)
+                        return false;
+                    bytes += char(h * 16 + l);
+                    k += 2;
+                } else if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
+                    bytes += char(c.unicode());
+                } else {
+                    return false;
+                }
+            }
+        }
+        if (zs != stauZeichensatz && !stauLeeren())
+            return false;
+        stau += bytes;
+        stauZeichensatz = zs;
+        nachWort = true;
+        i = ende;
+    }
+    return stauLeeren();
+}
+
+}  // namespace
+
+QString KodierteWoerterAufloesen(const QString& wert)
+{
+    if (!wert.contains(QLatin1String("=?"))) {
+        QString ergebnis = wert;
+        SteuerzeichenErsetzen(ergebnis);
+        return ergebnis;
+    }
+    QString ergebnis;
+    if (!KodierteWoerterKurz(wert, ergebnis))
+        return KodierteWoerterMitGmime(wert);
+    SteuerzeichenErsetzen(ergebnis);
+    return ergebnis;
+}
+
+Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger)
+{
+    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
+    Kopfwerte w;
+    w.HatAnlagen = Suchen(anfang, "\tname=\"") >= 0;
+    QByteArray kopfSpeicher, wertSpeicher;
+    const QByteArrayView kopf = KopfBytes(anfang, kopfSpeicher);
+    const bool nurLeerraum = std::all_of(kopf.begin(), kopf.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
+    if (kopf.size() < 10 || nurLeerraum)
+        return w;
+    w.OhneKopf = false;
+
+    Kopfcodec codec{kopf};
+    bool gefunden;
+    w.Absender = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "\r\nFrom: ", wertSpeicher, gefunden)));
+    if (mitEmpfaenger)
+        w.Empfaenger = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "\r\nTo: ", wertSpeicher, gefunden)));
+    QByteArrayView betreff = FeldWert(kopf, "\r\nSubject:", wertSpeicher, gefunden);
+    if (!gefunden) {
+        w.Betreff = QStringLiteral("<ohne>");
+        return w;
+    }
+    if (!betreff.isEmpty() && IstLeerraum(betreff[0]))
+        betreff = betreff.sliced(1);  // the space behind the label
+    w.Betreff = KodierteWoerterAufloesen(UnterstricheErsetzen(codec.text(betreff)));
+    // What the decoder could not read keeps its label: list at least the text behind "?Q?".
+    if (w.Betreff.startsWith(QLatin1String("=?"))) {
+        const qsizetype q = w.Betreff.indexOf(QLatin1String("?Q?"));
+        if (q >= 0)
+            w.Betreff.remove(0, q + 3);
+    }
+    return w;
+}
+
+QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte)
+{
+    QString zeile;
+    zeile.reserve(16 + werte.Absender.size() + werte.Betreff.size());
+    zeile += QStringView(dateiname).mid(6, 2);
+    zeile += u'.';
+    zeile += QStringView(dateiname).mid(4, 2);
+    zeile += QLatin1String(". ");
+    if (!werte.OhneKopf) {
+        // The sender is cut after its last space: a name before an address shows as the name.
+        zeile += u' ';
+        zeile += QStringView(werte.Absender).first(werte.Absender.lastIndexOf(u' ') + 1);
+        if (werte.HatAnlagen)
+            zeile += AnlagenMarkeText;
+        zeile += QLatin1String("   ");
+        zeile += werte.Betreff;
+    }
+    WoerterDekodieren(zeile);
+    zeile.replace(u'"', u' ');
+    zeile.remove(QLatin1String("Subject:"));
+    return zeile;
+}
+
+void WoerterDekodieren(QString& Listenzeile)
+{
+    // Every row replaces each occurrence, case-sensitive, on the result of the row before.
+    static const Ersetzung tabelle[] = {
+        {QStringLiteral("=?Iso"), QStringLiteral("=?iso")},
+        {QStringLiteral("=?ISO"), QStringLiteral("=?iso")},
+        {QStringLiteral("?B?"), QStringLiteral("?b?")},
+        {QStringLiteral("?Q?"), QStringLiteral("?q?")},
+        {QStringLiteral("?QuR"), QStringLiteral("?qur")},
+        {QStringLiteral("=?iso-8859-1?b?qury?="), QString()},
+        {QStringLiteral("=?iso-8859-1?q?"), QString()},
+        {QStringLiteral("=?iso-8859-15?q?"), QString()},
+        {QStringLiteral("=21"), QStringLiteral("!")},
+        {QStringLiteral("=22"), QStringLiteral("\"")},
+        {QStringLiteral("=23"), QStringLiteral("#")},
+        {QStringLiteral("=24"), QStringLiteral("$")},
+        {QStringLiteral("=25"), QStringLiteral("%")},
+        {QStringLiteral("=26"), QStringLiteral("&")},
+        {QStringLiteral("=27"), QStringLiteral("'")},
+        {QStringLiteral("=28"), QStringLiteral("(")},
+        {QStringLiteral("=29"), QStringLiteral(")")},
+        {QStringLiteral("=2A"), QStringLiteral("*")},
+        {QStringLiteral("=2B"), QStringLiteral("+")},
+        {QStringLiteral("=2C"), QStringLiteral(",")},
+        {QStringLiteral("=2D"), QStringLiteral("-")},
+        {QStringLiteral("=2E"), QStringLiteral(".")},
+        {QStringLiteral("=2F"), QStringLiteral("/")},
+        {QStringLiteral("=3A"), QStringLiteral(":")},
+        {QStringLiteral("=3F"), QStringLiteral("?")},
+        {QStringLiteral("=5B"), QStringLiteral("[")},
+        {QStringLiteral("=5D"), QStringLiteral("]")},
+        {QStringLiteral("=5F"), QStringLiteral("_")},
+        {QStringLiteral("=E4"), QStringLiteral("ä")},
+        {QStringLiteral("=C3=A4"), QStringLiteral("ä")},
+        {QStringLiteral("=F6"), QStringLiteral("ö")},
+        {QStringLiteral("=FC"), QStringLiteral("ü")},
+        {QStringLiteral("=D6"), QStringLiteral("Ö")},
+        {QStringLiteral("=DC"), QStringLiteral("Ü")},
+        {QStringLiteral("=DF"), QStringLiteral("ß")},
+        {QStringLiteral("=E9"), QStringLiteral("e")},
+        {QStringLiteral("?="), QString()},
+    };
+    // Every search text holds "=" or "?", and no replacement brings in an "=": a line without
+    // either (most lines, once their words are decoded) is left alone at once.
+    const bool gleich = Listenzeile.contains(u'=');
+    if (!gleich && !Listenzeile.contains(u'?'))
+        return;
+    for (const Ersetzung& e : tabelle) {
+        if (!gleich && e.suche.contains(u'='))
+            continue;
+        Listenzeile.replace(e.suche, e.ersatz);
+    }
+}
+
+void DateinamenSortieren(QStringList& Dateinamen)
+{
+    std::sort(Dateinamen.begin(), Dateinamen.end(), DateinameVor);
+}
+
+QString StatusTextBilden(const QString& ordnername, qsizetype zeilen)
+{
+    if (zeilen == 1)
+        return ordnername + QLatin1String(" eine Nachricht");
+    return ordnername + u' ' + QString::number(zeilen) + QLatin1String(" Nachrichten");
+}
+
+QString OrdnernameAusPfad(const QString& ordnerPfad)
+{
+    const QString ohneEnde = ordnerPfad.chopped(ordnerPfad.isEmpty() ? 0 : 1);
+    return ohneEnde.mid(ohneEnde.lastIndexOf(u'/') + 1);
+}

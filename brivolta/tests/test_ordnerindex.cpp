@@ -1,0 +1,535 @@
+// The message list of a folder: head reading, the list line, the word replacements, the order
+// of the file names, and the builds of the main window's list.
+#include "form1.h"
+#include "dateien.h"
+#include "kopf.h"
+#include "skriptplattform.h"
+#include "testinstallation.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A mail made of head lines (joined with CR LF) and a body.
+QByteArray Mail(const QByteArrayList& kopf, const QByteArray& rumpf = "Text\r\n")
+{
+    return kopf.join("\r\n") + "\r\n\r\n" + rumpf;
+}
+
+QString Zeile(const QString& dateiname, const QByteArray& mail)
+{
+    return ListenzeileBilden(dateiname, KopfwerteLesen(mail));
+}
+
+QStringList Zeilen(const QListWidget* liste)
+{
+    QStringList r;
+    for (int i = 0; i < liste->count(); ++i)
+        r << liste->item(i)->text();
+    return r;
+}
+
+const QString Marke = QString(QChar(1)) + "Anlagen";
+
+}  // namespace
+
+class TestOrdnerindex : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- the list line of one mail ----
+
+    void listenzeile_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QByteArray>("mail");
+        QTest::addColumn<QString>("zeile");
+        const QByteArray von = "From: Max Muster <max@example.de>";
+        // The examples, spaces counted.
+        QTest::newRow("Name und Adresse") << "20100417_180751_1.eml" << Mail({"Received: x", von, "Subject: Hallo"})
+                                          << "17.04.  Max Muster    Hallo";
+        QTest::newRow("nackte Adresse, Unterstrich")
+            << "20100417_180751_2.eml" << Mail({"Received: x", "From: max@example.de", "Subject: Test_1"})
+            << "17.04.     Test 1";
+        QTest::newRow("mit Anlage")
+            << "20100418_090000.eml"
+            << Mail({"Received: x", von, "Subject: Hallo", "Content-Type: multipart/mixed"},
+                    "--g\r\nContent-Type: application/pdf;\r\n\tname=\"a.pdf\"\r\n\r\nJVBE\r\n")
+            << "18.04.  Max Muster " + Marke + "   Hallo";
+        QTest::newRow("ohne Subject") << "20100418_100000.eml" << Mail({"Received: x", von, "Date: heute"})
+                                      << "18.04.  Max Muster    <ohne>";
+        // Only the exact label at the start of a line counts.
+        QTest::newRow("FROM in Großbuchstaben")
+            << "20100418_100000.eml" << Mail({"Received: x", "FROM: Max Muster <m@x.de>", "subject: klein", "X: y"})
+            << "18.04.     <ohne>";
+        QTest::newRow("Resent-From zählt nicht")
+            << "20100418_100000.eml" << Mail({"Received: x", "Resent-From: Max Muster <m@x.de>", "Subject: a"})
+            << "18.04.     a";
+        // The first line of the head is a line too.
+        QTest::newRow("From in der ersten Zeile") << "20100418_100000.eml" << Mail({von, "Subject: Hallo"})
+                                                  << "18.04.  Max Muster    Hallo";
+        QTest::newRow("kurzer Kopf: nur das Datum") << "20100418_100000.eml" << Mail({"X: 1234"}) << "18.04. ";
+        QTest::newRow("Kopf nur aus Leerzeichen") << "20100418_100000.eml" << Mail({"            "}) << "18.04. ";
+        QTest::newRow("ohne Leerzeile") << "20100418_100000.eml"
+                                        << QByteArray("Received: x\r\nFrom: Max Muster <m@x.de>\r\nSubject: Hallo\r\n")
+                                        << "18.04. ";
+        QTest::newRow("kurzer Dateiname") << "a.eml" << Mail({"Received: x", von, "Subject: Hallo"})
+                                          << ".l.  Max Muster    Hallo";
+        // Encoded words, decoded whole.
+        QTest::newRow("ISO Q Betreff") << "20100418_100000.eml"
+                                       << Mail({"Received: x", von, "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?="})
+                                       << "18.04.  Max Muster    Grüße";
+        QTest::newRow("iso q Absender")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", "From: =?iso-8859-1?q?M=FCller?= <m@x.de>", "Subject: Hallo"})
+            << "18.04.  Müller    Hallo";
+        QTest::newRow("UTF-8 B") << "20100418_100000.eml"
+                                 << Mail({"Received: x", von, "Subject: =?UTF-8?B?R3LDvMOfZQ==?="})
+                                 << "18.04.  Max Muster    Grüße";
+        QTest::newRow("ISO B QuRy") << "20100418_100000.eml"
+                                    << Mail({"Received: x", von, "Subject: =?ISO-8859-1?B?QuRy?= da"})
+                                    << "18.04.  Max Muster    Bär da";
+        QTest::newRow("utf-8 Q mit ö und ä")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", von, "Subject: =?utf-8?Q?K=C3=B6ln_=C3=A4?="}) << "18.04.  Max Muster    Köln ä";
+        QTest::newRow("Windows-1252 Q mit Gedankenstrich")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", von, "Subject: =?Windows-1252?Q?Gr=FC=DFe_=96_Bericht?="})
+            << "18.04.  Max Muster    Grüße – Bericht";
+        QTest::newRow("E9 im kodierten Wort")
+            << "20100418_100000.eml" << Mail({"Received: x", von, "Subject: =?iso-8859-1?q?Caf=E9?="})
+            << "18.04.  Max Muster    Café";
+        QTest::newRow("zwei Wörter, Folgezeile mit Tab")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", von, "Subject: =?ISO-8859-1?Q?Gr=FC?=", "\t=?ISO-8859-1?Q?=DFe?="})
+            << "18.04.  Max Muster    Grüße";
+        QTest::newRow("UTF-8 über zwei Wörter geteilt")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", von, "Subject: =?UTF-8?B?R3LD?=", " =?UTF-8?B?vMOfZQ==?="})
+            << "18.04.  Max Muster    Grüße";
+        QTest::newRow("gefalteter Absender")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", "From: =?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?=", " <juergen@example.org>",
+                     "Subject: Hallo"})
+            << "18.04.  Jürgen Müller    Hallo";
+        QTest::newRow("Folgezeile mit Leerzeichen") << "20100418_100000.eml"
+                                                    << Mail({"Received: x", von, "Subject: Hallo", "   Welt"})
+                                                    << "18.04.  Max Muster    Hallo   Welt";
+        QTest::newRow("Unterstrich kodiert =5F bleibt")
+            << "20100418_100000.eml" << Mail({"Received: x", von, "Subject: a_b =?iso-8859-1?q?c=5Fd_e?="})
+            << "18.04.  Max Muster    a b c_d e";
+        QTest::newRow("kaputtes Wort: Text hinter ?Q?")
+            << "20100418_100000.eml" << Mail({"Received: x", von, "Subject: =?x-unbekannt?Q?Hallo"})
+            << "18.04.  Max Muster    Hallo";
+        // Raw 8-bit heads: UTF-8 when valid, Windows-1252 otherwise.
+        QTest::newRow("8 Bit Windows-1252")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", "From: J\xf6rg Sch\xe4" "fer <js@x.com>", "Subject: Gr\xfc\xdf" "e \x96 ok"})
+            << "18.04.  Jörg Schäfer    Grüße – ok";
+        QTest::newRow("8 Bit UTF-8") << "20100418_100000.eml"
+                                     << Mail({"Received: x", von, "Subject: Gr\xc3\xbc\xc3\x9f" "e"})
+                                     << "18.04.  Max Muster    Grüße";
+        // The replacements over the whole line, quotes, "Subject:".
+        QTest::newRow("Anführungszeichen werden Leerzeichen")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", "From: \"Muster, Max\" <m@x.de>", "Subject: Das \"Angebot\" =22x=22"})
+            << "18.04.   Muster, Max     Das  Angebot   x ";
+        QTest::newRow("Subject: im Betreff entfernt")
+            << "20100418_100000.eml" << Mail({"Received: x", von, "Subject: Re: Subject: Frage"})
+            << "18.04.  Max Muster    Re:  Frage";
+        QTest::newRow("Kodes im Klartext") << "20100418_100000.eml"
+                                           << Mail({"Received: x", von, "Subject: a=3Db =E4 =C3=B6 =E9"})
+                                           << "18.04.  Max Muster    a=3Db ä =C3=B6 e";
+        QTest::newRow("Steuerzeichen im kodierten Wort")
+            << "20100418_100000.eml"
+            << Mail({"Received: x", von, "Subject: =?utf-8?q?a=01Anlagen=0D=0Ab?="})
+            << "18.04.  Max Muster    a Anlagen  b";
+        QTest::newRow("leerer Betreff ohne Leerzeichen") << "20100418_100000.eml"
+                                                         << Mail({"Received: x", von, "Subject:", "X-Mailer: y"})
+                                                         << "18.04.  Max Muster    ";
+        QTest::newRow("Zeilenenden nur LF") << "20100418_100000.eml"
+                                            << QByteArray("Received: x\nFrom: Max Muster <m@x.de>\nSubject: "
+                                                          "=?ISO-8859-1?Q?Gr=FC?=\n =?ISO-8859-1?Q?=DFe?=\n\nText\n")
+                                            << "18.04.  Max Muster    Grüße";
+    }
+    void listenzeile()
+    {
+        QFETCH(QString, datei);
+        QFETCH(QByteArray, mail);
+        QFETCH(QString, zeile);
+        QCOMPARE(Zeile(datei, mail), zeile);
+    }
+
+    // The attachment test looks at the first 16000 bytes, and only for the exact form.
+    void anlagenMarke_data()
+    {
+        QTest::addColumn<int>("ende");  // the byte at which the announcement ends
+        QTest::addColumn<QByteArray>("ankuendigung");
+        QTest::addColumn<bool>("marke");
+        QTest::newRow("innerhalb") << 1000 << QByteArray("\tname=\"a.pdf\"") << true;
+        QTest::newRow("endet genau bei Byte 16000") << 16000 << QByteArray("\tname=\"") << true;
+        QTest::newRow("ein Byte zu spät") << 16001 << QByteArray("\tname=\"") << false;
+        QTest::newRow("nach Byte 16000") << 17000 << QByteArray("\tname=\"a.pdf\"") << false;
+        QTest::newRow("Leerzeichen statt Tab") << 1000 << QByteArray(" name=\"a.pdf\"") << false;
+        QTest::newRow("ohne Anführungszeichen") << 1000 << QByteArray("\tname=a.pdf") << false;
+    }
+    void anlagenMarke()
+    {
+        QFETCH(int, ende);
+        QFETCH(QByteArray, ankuendigung);
+        QFETCH(bool, marke);
+        QByteArray mail = Mail({"Received: x", "From: Max Muster <m@x.de>", "Subject: Hallo"});
+        mail += QByteArray(ende - mail.size() - ankuendigung.size(), 'x') + ankuendigung;
+        mail += QByteArray(20000 - mail.size(), 'y');  // a mail of 20000 bytes
+        QCOMPARE(KopfwerteLesen(mail).HatAnlagen, marke);
+        QCOMPARE(KopfAusBytes(mail).HatAnlagen, marke);
+        QCOMPARE(Zeile("20100418_090000.eml", mail).contains(Marke), marke);
+    }
+
+    // The short way for the usual charsets gives what the general decoder gives.
+    void kodierteWoerter_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ISO Q") << "=?ISO-8859-1?Q?Gr=FC=DFe?=" << "Grüße";
+        QTest::newRow("UTF-8 B") << "=?UTF-8?B?R3LDvMOfZQ==?=" << "Grüße";
+        QTest::newRow("utf-8 b klein") << "=?utf-8?b?R3LDvMOfZQ==?=" << "Grüße";
+        QTest::newRow("UTF-8 geteilt") << "=?UTF-8?B?R3LD?= =?UTF-8?B?vMOfZQ==?=" << "Grüße";
+        QTest::newRow("Leerraum zwischen Wörtern") << "=?utf-8?q?a?=  \t =?utf-8?q?b?=" << "ab";
+        QTest::newRow("Text zwischen Wörtern") << "=?utf-8?q?a?= x =?utf-8?q?b?=" << "a x b";
+        QTest::newRow("gemischt") << "Re: =?utf-8?Q?K=C3=B6ln?= und =?iso-8859-1?q?M=FCnchen?= " << "Re: Köln und München ";
+        QTest::newRow("zwei Zeichensätze nebeneinander") << "=?utf-8?q?K=C3=B6?= =?iso-8859-1?q?ln?=" << "Köln";
+        QTest::newRow("Windows-1252") << "=?Windows-1252?Q?=80_=96?=" << "€ –";
+        QTest::newRow("Sprache hinter dem Zeichensatz") << "=?utf-8*de?q?Gr=C3=BC=C3=9Fe?=" << "Grüße";
+        QTest::newRow("us-ascii") << "=?us-ascii?q?ganz_einfach?=" << "ganz einfach";
+        QTest::newRow("Name und Adresse") << "=?UTF-8?B?SsO8cmdlbiBNw7xsbGVy?= <j@example.org>"
+                                          << "Jürgen Müller <j@example.org>";
+        QTest::newRow("in Anführungszeichen") << "\"=?utf-8?q?M=C3=BCller=2C_Hans?=\" <h@x.de>"
+                                              << "\"Müller, Hans\" <h@x.de>";
+        QTest::newRow("mitten im Wort") << "abc=?utf-8?q?x?=def" << "abcxdef";
+    }
+    void kodierteWoerter()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QString, text);
+        QCOMPARE(KodierteWoerterMitGmime(wert), text);
+        QCOMPARE(KodierteWoerterAufloesen(wert), text);
+    }
+
+    // Every other charset, and what the short way does not take, goes through the general decoder.
+    void kodierteWoerterAllgemein_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ISO-8859-2") << "=?iso-8859-2?q?=A3=F3d=BC?=" << "Łódź";
+        QTest::newRow("KOI8-R") << "=?koi8-r?b?8NLJ18XU?=" << "Привет";
+        QTest::newRow("ISO-8859-15 Euro") << "=?ISO-8859-15?Q?5_=A4?=" << "5 €";
+        QTest::newRow("Shift_JIS") << "=?shift_jis?B?k/qWe4zq?=" << "日本語";
+        QTest::newRow("ohne Ende bleibt stehen") << "=?utf-8?q?offen" << "=?utf-8?q?offen";
+    }
+    void kodierteWoerterAllgemein()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QString, text);
+        QCOMPARE(KodierteWoerterAufloesen(wert), text);
+    }
+
+    // ---- the prepared head of the header information ----
+
+    void kopftext_data()
+    {
+        QTest::addColumn<QByteArray>("mail");
+        QTest::addColumn<QString>("kopftext");
+        QTest::newRow("bis zum CR der letzten Kopfzeile")
+            << QByteArray("A: 1\r\nB: 2\r\n\r\nText\r\n\r\nmehr") << "A: 1\r\nB: 2\r";
+        QTest::newRow("ohne Leerzeile leer") << QByteArray("A: 1\r\nB: 2\r\n") << "";
+        QTest::newRow("Wort mit Folgezeile (Tab) verbunden")
+            << QByteArray("Subject: =?ISO-8859-1?Q?Gr=FC?=\r\n\t=?ISO-8859-1?Q?=DFe?=\r\n\r\n")
+            << "Subject: =?ISO-8859-1?Q?Gr=FC=?ISO-8859-1?Q?=DFe?=\r";
+        QTest::newRow("Folgezeile mit Leerzeichen verliert eines")
+            << QByteArray("Subject: Hallo\r\n  Welt\r\nX: y\r\n\r\n") << "Subject: Hallo Welt\r\nX: y\r";
+        QTest::newRow("Zeichensatznamen und =20")
+            << QByteArray("A: =?Windows-1252?Q?a=20b?= =?windows-1252?q?c?= =?utf-8?Q?d?= =?UTF-8?Q?e?=\r\n\r\n")
+            << "A: =?iso-8859-1?q?a b?= =?iso-8859-1?q?c?= =?iso-8859-1?q?d?= =?UTF-8?Q?e?=\r";
+        QTest::newRow("8 Bit Windows-1252") << QByteArray("Subject: Gr\xfc\xdf" "e\r\n\r\n") << "Subject: Grüße\r";
+        QTest::newRow("8 Bit UTF-8") << QByteArray("Subject: Gr\xc3\xbc\xc3\x9f" "e\r\n\r\n") << "Subject: Grüße\r";
+        QTest::newRow("Zeilenenden nur LF") << QByteArray("A: 1\nB: 2\n\nText\n") << "A: 1\r\nB: 2\r";
+    }
+    void kopftext()
+    {
+        QFETCH(QByteArray, mail);
+        QFETCH(QString, kopftext);
+        QCOMPARE(KopfAusBytes(mail).Kopftext, kopftext);
+    }
+
+    // ---- the fixed replacements and the order of names ----
+
+    void woerterDekodieren_data()
+    {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<QString>("nachher");
+        QTest::newRow("ISO Q") << "=?ISO-8859-1?Q?Gr=FC=DFe?=" << "Grüße";
+        QTest::newRow("Iso q") << "=?Iso-8859-1?q?M=FCller" << "Müller";
+        QTest::newRow("iso-8859-15") << "=?iso-8859-15?q?=D6l=DC" << "ÖlÜ";
+        QTest::newRow("B QuRy genau") << "x=?ISO-8859-1?B?QuRy?=y" << "xy";
+        QTest::newRow("b QuRy") << "=?iso-8859-1?b?QuRy?=" << "";
+        QTest::newRow("anderes B bleibt sichtbar") << "=?ISO-8859-1?B?R3L8?=" << "=?iso-8859-1?b?R3L8";
+        QTest::newRow("utf-8 Paare") << "=C3=A4 =C3=B6" << "ä =C3=B6";
+        QTest::newRow("Satzzeichen")
+            << "=21=22=23=24=25=26=27=28=29=2A=2B=2C=2D=2E=2F=3A=3F=5B=5D=5F" << "!\"#$%&'()*+,-./:?[]_";
+        QTest::newRow("=3D und =C4 bleiben") << "=3D=C4" << "=3D=C4";
+        QTest::newRow("E9 wird e") << "Caf=E9" << "Cafe";
+        QTest::newRow("=3F und = ergeben ?= und das verschwindet") << "a=3F=" << "a";
+        QTest::newRow("nichts zu tun") << "17.04.  Max Muster    Hallo" << "17.04.  Max Muster    Hallo";
+        QTest::newRow("Fragezeichen ohne =") << "Wie?Q?B?" << "Wie?q?b?";
+    }
+    void woerterDekodieren()
+    {
+        QFETCH(QString, vorher);
+        QFETCH(QString, nachher);
+        WoerterDekodieren(vorher);
+        QCOMPARE(vorher, nachher);
+    }
+
+    void dateinamenSortieren()
+    {
+        QStringList namen{"20100417_180751_1.eml", "a.eml", "20100418_090000.eml", "B.eml", "abc", "ab",
+                          "20100417_180751_10.eml", "ä.eml"};
+        DateinamenSortieren(namen);
+        QCOMPARE(namen, QStringList({"ä.eml", "abc", "ab", "a.eml", "B.eml", "20100418_090000.eml",
+                                     "20100417_180751_10.eml", "20100417_180751_1.eml"}));
+    }
+
+    void statusText()
+    {
+        QCOMPARE(StatusTextBilden("Posteingang", 1), QString("Posteingang eine Nachricht"));
+        QCOMPARE(StatusTextBilden("Posteingang", 3), QString("Posteingang 3 Nachrichten"));
+        QCOMPARE(StatusTextBilden("Gesendete Mails", 0), QString("Gesendete Mails 0 Nachrichten"));
+        QCOMPARE(OrdnernameAusPfad("/opt/brivolta/Gesendete Mails/"), QString("Gesendete Mails"));
+    }
+
+    // ---- builds of the main window's list ----
+
+    void leererPosteingang()
+    {
+        Testinstallation inst;
+        SkriptPlattform sp;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        inst.werte.Startlauf = 1;
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad.clear();  // empty means the inbox
+        f.AktOrdnerName = "posteingang";
+        f.setWindowTitle("Titel");
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(f.AktOrdnerPfad, inst.werte.PosteingangPfad);
+        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(f.LblStatus->text(), QString("Posteingang"));
+        QCOMPARE(f.AktOrdnerName, QString("Posteingang"));
+        QCOMPARE(f.LstMails->currentRow(), 0);
+        QVERIFY(!f.LstMails->isHidden());
+        QVERIFY(f.Dateinamen.isEmpty());
+        QCOMPARE(f.windowTitle(), QString());
+        QVERIFY(f.Timer1Msg->isActive());  // puts the title back
+        QCOMPARE(inst.werte.Startlauf, 1);  // only a build that finds a mail clears it
+        QVERIFY(sp.aufrufe.isEmpty());
+    }
+
+    void leereDateienWerdenGeloescht()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        inst.werte.Startlauf = 1;
+        inst.anlegen("Posteingang/20100417_180751_1.eml", "");
+        inst.anlegen("Posteingang/20100417_180751_2.eml", "");
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(QDir(inst.werte.PosteingangPfad).entryList(QDir::Files), QStringList());
+        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(inst.werte.Startlauf, 1);
+
+        // Between mails, too; the rest is listed.
+        inst.anlegen("Posteingang/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
+        inst.anlegen("Posteingang/20100417_180751_2.eml", "");
+        inst.anlegen("Posteingang/20100417_180751_3.eml", Mail({"From: A B <a@b.de>", "Subject: drei"}));
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(f.Dateinamen, QStringList({"20100417_180751_3.eml", "20100417_180751_1.eml"}));
+        QVERIFY(!DateiVorhanden(inst.werte.PosteingangPfad + "20100417_180751_2.eml"));
+        QCOMPARE(inst.werte.Startlauf, 0);
+    }
+
+    // The fixture folder holds realistic mails: folded Received lines, a multipart mail with an
+    // attachment, encoded and 8-bit heads, a head without an empty body.
+    void posteingangMitMails()
+    {
+        Testinstallation inst;
+        SkriptPlattform sp;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        inst.werte.Startlauf = 1;
+        const QString quelle = qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/ordnerindex/posteingang/";
+        QCOMPARE(QDir(quelle).entryList(QDir::Files).size(), 5);
+        for (const QString& n : QDir(quelle).entryList(QDir::Files))
+            QVERIFY(QFile::copy(quelle + n, inst.werte.PosteingangPfad + n));
+        // not listed: other files, hidden files, folders
+        inst.anlegen("Posteingang/notiz.txt", "x");
+        inst.anlegen("Posteingang/.versteckt.eml", Mail({"From: A B <a@b.de>", "Subject: x"}));
+        QDir().mkdir(inst.werte.PosteingangPfad + "ordner.eml");
+
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        int klicks = 0;
+        connect(f.LstMails, &QListWidget::currentRowChanged, &f, [&](int zeile) {
+            ++klicks;
+            QCOMPARE(zeile, 0);
+        });
+        f.RegelnAnwenden = true;
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(Zeilen(f.LstMails),
+                 QStringList({"21.04.   Newsletter     Ihr  Angebot  der Woche",
+                              "20.04.  Jörg Schäfer    Grüße aus Köln – Bericht 1",
+                              "19.04.  Jürgen Müller    Einladung zum Sommerfest in Köln am Samstag",
+                              "18.04.  Max Muster " + Marke + "   Grüße",
+                              "17.04.  Max Muster    Hallo"}));
+        QCOMPARE(f.AnlagenMarke, Marke);
+        QCOMPARE(f.Dateinamen, QStringList({"20100421_100000.eml", "20100420_080000.eml", "20100419_120000.eml",
+                                            "20100418_090000.eml", "20100417_180751_1.eml"}));
+        QCOMPARE(f.StatusText, QString("Posteingang 5 Nachrichten"));
+        QCOMPARE(f.LblStatus->text(), f.StatusText);
+        QCOMPARE(f.LstMails->currentRow(), 0);
+        QCOMPARE(f.AktMailIndex, 0);
+        QCOMPARE(klicks, 1);  // selecting line 0 runs the click handling once
+        QVERIFY(f.Timer1Msg->isActive());
+        QVERIFY(f.CmdMoment->isHidden());
+        QVERIFY(!f.RegelnAnwenden);
+        QCOMPARE(inst.werte.Startlauf, 0);
+        QVERIFY(sp.aufrufe.isEmpty());
+
+        // The header information reads the prepared head of one mail.
+        f.AktMailPfad = inst.werte.PosteingangPfad + "20100418_090000.eml";
+        f.KopfLesen();
+        QVERIFY(f.HatAnlagen);
+        QVERIFY(f.Kopftext.startsWith("Received: from mail.example.de by mx.example.net;"));
+        QVERIFY(f.Kopftext.contains("\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe\r\n"));
+        QVERIFY(f.Kopftext.endsWith("boundary=\"grenze\"\r"));
+    }
+
+    void eineUndDreiNachrichten()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.GesendetePfad;
+        inst.anlegen("Gesendete Mails/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(f.StatusText, QString("Gesendete Mails eine Nachricht"));
+        QCOMPARE(f.LblStatus->text(), QString("Gesendete Mails eine Nachricht"));
+        inst.anlegen("Gesendete Mails/20100417_180751_2.eml", Mail({"From: A B <a@b.de>", "Subject: zwei"}));
+        inst.anlegen("Gesendete Mails/20100417_180751_3.eml", Mail({"From: A B <a@b.de>", "Subject: drei"}));
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(f.StatusText, QString("Gesendete Mails 3 Nachrichten"));
+        QCOMPARE(f.LstMails->count(), 3);
+        QCOMPARE(f.AktOrdnerName, QString("Gesendete Mails"));
+    }
+
+    void stillerAufbau()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.AktOrdnerName = "posteingang";
+        f.LblStatus->setText("vorher");
+        f.LstMails->hide();
+        f.StillerAufbau = true;
+
+        // The first build after the start shows the empty folder even when silent.
+        inst.werte.Startlauf = 1;
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QVERIFY(!f.LstMails->isHidden());
+        QCOMPARE(f.LblStatus->text(), QString("Posteingang"));
+        QCOMPARE(f.AktOrdnerName, QString("posteingang"));  // a silent build leaves it
+
+        // Later a silent build of an empty folder changes nothing visible.
+        inst.werte.Startlauf = 0;
+        f.LstMails->clear();
+        f.LstMails->hide();
+        f.LblStatus->setText("vorher");
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(f.LstMails->count(), 0);
+        QVERIFY(f.LstMails->isHidden());
+        QCOMPARE(f.LblStatus->text(), QString("vorher"));
+
+        // With mails: new lines, but no selection, no status label, no visibility change.
+        inst.anlegen("Posteingang/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
+        inst.anlegen("Posteingang/20100417_180751_2.eml", Mail({"From: A B <a@b.de>", "Subject: zwei"}));
+        f.CmdMoment->setText("Mails werden abgerufen...");
+        f.CmdMoment->show();
+        f.RegelnAnwenden = true;
+        QSignalSpy klicks(f.LstMails, &QListWidget::currentRowChanged);
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(Zeilen(f.LstMails), QStringList({"17.04.  A B    zwei", "17.04.  A B    eins"}));
+        QCOMPARE(f.StatusText, QString("Posteingang 2 Nachrichten"));
+        QCOMPARE(f.LblStatus->text(), QString("vorher"));
+        QVERIFY(f.LstMails->isHidden());
+        QCOMPARE(f.LstMails->currentRow(), -1);
+        QCOMPARE(klicks.count(), 0);
+        QVERIFY(f.CmdMoment->isHidden());
+        QVERIFY(!f.RegelnAnwenden);
+
+        // Lines of mails that have gone meanwhile do not stay behind.
+        QFile::remove(inst.werte.PosteingangPfad + "20100417_180751_1.eml");
+        QFile::remove(inst.werte.PosteingangPfad + "20100417_180751_2.eml");
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QVERIFY(f.Dateinamen.isEmpty());
+    }
+
+    void anlagenordner()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        inst.anlegen("anlagen/rechnung.pdf", "%PDF");
+        inst.anlegen("anlagen/Bild 1.jpg", "jpg");
+        inst.anlegen("anlagen/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
+        inst.anlegen("anlagen/LIESMICH", "text");
+        inst.anlegen("anlagen/leer.txt", "");
+        inst.anlegen("anlagen/.versteckt", "x");
+        QDir().mkdir(inst.werte.AnlagenPfad + "unterordner");
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.AnlagenPfad;
+        f.OrdnerIndexAufbauen();
+        const QStringList erwartet{"rechnung.pdf", "LIESMICH", "Bild 1.jpg", "20100417_180751_1.eml"};
+        QCOMPARE(Zeilen(f.LstMails), erwartet);
+        QCOMPARE(f.Dateinamen, erwartet);
+        QCOMPARE(f.StatusText, QString("anlagen 4 Nachrichten"));
+        QVERIFY(!DateiVorhanden(inst.werte.AnlagenPfad + "leer.txt"));
+    }
+
+    // The table of file names and the list grow as far as the folder needs.
+    void mehrAls32000Mails()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QByteArray mail = Mail({"From: A B <a@b.de>", "Subject: Hallo"});
+        const int anzahl = 32005;
+        for (int i = 0; i < anzahl; ++i)
+            inst.anlegen(QString("Posteingang/20100417_%1.eml").arg(i, 6, 10, QChar('0')), mail);
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.OrdnerIndexAufbauen();
+        QCOMPARE(f.LstMails->count(), anzahl);
+        QCOMPARE(f.Dateinamen.size(), anzahl);
+        QCOMPARE(f.Dateinamen.first(), QString("20100417_032004.eml"));
+        QCOMPARE(f.Dateinamen.last(), QString("20100417_000000.eml"));
+        QCOMPARE(f.LstMails->item(anzahl - 1)->text(), QString("17.04.  A B    Hallo"));
+        QCOMPARE(f.StatusText, QString("Posteingang 32005 Nachrichten"));
+    }
+};
+
+QTEST_MAIN(TestOrdnerindex)
+#include "test_ordnerindex.moc"

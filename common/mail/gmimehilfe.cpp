@@ -1,0 +1,65 @@
+#include "gmimehilfe.h"
+
+#include "textcodec.h"
+
+namespace gmimehilfe {
+
+void Start()
+{
+    static const bool fertig = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)fertig;
+}
+
+GMimeParserOptions* LeseOptionen()
+{
+    static GMimeParserOptions* optionen = [] {
+        Start();
+        GMimeParserOptions* o = g_mime_parser_options_new();
+        const char* ersatz[] = {"UTF-8", "windows-1252", nullptr};
+        g_mime_parser_options_set_fallback_charsets(o, ersatz);
+        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_address_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_parameter_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+        return o;
+    }();
+    return optionen;
+}
+
+QByteArray Inhalt(GMimePart* teil)
+{
+    GMimeDataWrapper* daten = teil ? g_mime_part_get_content(teil) : nullptr;
+    if (!daten)
+        return {};
+    Ref<GMimeStream> ziel(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(daten, ziel.get());
+    GByteArray* puffer = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(ziel.get()));
+    return QByteArray(reinterpret_cast<const char*>(puffer->data), qsizetype(puffer->len));
+}
+
+QString Text(GMimePart* teil)
+{
+    const QByteArray roh = Inhalt(teil);
+    const char* zeichensatz = g_mime_object_get_content_type_parameter(GMIME_OBJECT(teil), "charset");
+    // A NUL byte would end the converted text early; such a body is read as plain bytes.
+    if (zeichensatz && g_ascii_strcasecmp(zeichensatz, "us-ascii") != 0 && g_ascii_strcasecmp(zeichensatz, "utf-8") != 0
+        && !roh.contains('\0')) {
+        // Mails that say ISO-8859-1 are mostly written in Windows-1252, which only adds
+        // printable characters (the euro sign among them) where ISO-8859-1 has control codes.
+        const char* kanonisch = g_mime_charset_canon_name(zeichensatz);
+        if (kanonisch && g_ascii_strcasecmp(kanonisch, "iso-8859-1") == 0)
+            zeichensatz = "windows-1252";
+        iconv_t cd = g_mime_iconv_open("UTF-8", zeichensatz);
+        if (cd != iconv_t(-1)) {
+            char* utf8 = g_mime_iconv_strndup(cd, roh.constData(), size_t(roh.size()));
+            g_mime_iconv_close(cd);
+            if (utf8)
+                return GText(utf8).text();
+        }
+    }
+    return TextDekodieren(roh);
+}
+
+}  // namespace gmimehilfe

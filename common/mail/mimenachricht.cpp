@@ -1,0 +1,289 @@
+#include "mimenachricht.h"
+
+#include "gmimehilfe.h"
+#include "textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocumentFragment>
+
+using namespace gmimehilfe;
+
+MimeFehler::MimeFehler(const QString& text) : std::runtime_error(text.toStdString()) {}
+
+namespace mimeintern {
+struct Daten {
+    Ref<GMimeMessage> nachricht;
+    Ref<GMimeObject> text, html;
+    QList<Ref<GMimeObject>> anlagen;
+    QString ersatzText;  // the text of a multipart whose parts cannot be found
+};
+}  // namespace mimeintern
+
+using mimeintern::Daten;
+
+namespace {
+
+// Where the head starts. A mail may begin with lines that are no header fields (the
+// program's own drafts begin with "Entwurf der Mail", mailbox files with "From "); they are
+// passed over when a header field follows before the first empty line.
+qsizetype KopfAnfang(const QByteArray& daten)
+{
+    qsizetype pos = 0;
+    for (int zeile = 0; zeile < 16 && pos < daten.size(); ++zeile) {
+        qsizetype ende = daten.indexOf('\n', pos);
+        ende = ende < 0 ? daten.size() : ende + 1;
+        const QByteArrayView z(daten.constData() + pos, ende - pos);
+        if (z.trimmed().isEmpty())
+            return 0;
+        qsizetype i = 0;
+        while (i < z.size() && z[i] > 32 && z[i] < 127 && z[i] != ':')
+            ++i;
+        if (i > 0 && i < z.size() && z[i] == ':')
+            return pos;
+        pos = ende;
+    }
+    return 0;
+}
+
+// A mail's attachment name as a plain file name.
+QString DateiName(const QString& roh, int position)
+{
+    QString name = roh;
+    name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString sauber;
+    for (const QChar c : name)
+        if (c.unicode() >= 32 && c.unicode() != 127 && c.category() != QChar::Other_Format)
+            sauber += c;
+    while (sauber.startsWith(QLatin1Char('.')) || sauber.startsWith(QLatin1Char(' ')))
+        sauber.remove(0, 1);
+    sauber = sauber.trimmed();
+    // Names stay well below the file systems' 255 bytes; a short extension is kept.
+    if (sauber.toUtf8().size() > 200) {
+        const qsizetype punkt = sauber.lastIndexOf(QLatin1Char('.'));
+        const bool mitEndung = punkt > 0 && sauber.size() - punkt <= 16;
+        QString stamm = sauber.left(mitEndung ? qMin<qsizetype>(punkt, 60) : 60);
+        if (!stamm.isEmpty() && stamm.back().isHighSurrogate())
+            stamm.chop(1);
+        sauber = stamm.trimmed() + (mitEndung ? sauber.mid(punkt) : QString());
+    }
+    if (sauber.isEmpty())
+        sauber = QStringLiteral("Anlage%1").arg(position + 1);
+    return sauber;
+}
+
+QString AdressText(GMimeMessage* m, GMimeAddressType art, const char* kopfname)
+{
+    InternetAddressList* liste = g_mime_message_get_addresses(m, art);
+    if (liste && internet_address_list_length(liste) > 0) {
+        const GText t(internet_address_list_to_string(liste, nullptr, FALSE));
+        const QString text = t.text().trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return Aus(g_mime_object_get_header(GMIME_OBJECT(m), kopfname)).trimmed();
+}
+
+bool IstTyp(GMimeObject* o, const char* typ, const char* untertyp)
+{
+    GMimeContentType* ct = g_mime_object_get_content_type(o);
+    return ct && g_mime_content_type_is_type(ct, typ, untertyp);
+}
+
+// Sorts the parts of a mail into text body, HTML body and attachments, in document order.
+void Einordnen(Daten& d)
+{
+    QList<GMimeObject*> stapel;
+    if (GMimeObject* wurzel = g_mime_message_get_mime_part(d.nachricht.get()))
+        stapel.append(wurzel);
+    while (!stapel.isEmpty()) {
+        GMimeObject* o = stapel.takeLast();
+        if (GMIME_IS_MULTIPART(o)) {
+            GMimeMultipart* mp = GMIME_MULTIPART(o);
+            for (int i = g_mime_multipart_get_count(mp) - 1; i >= 0; --i)
+                if (GMimeObject* kind = g_mime_multipart_get_part(mp, i))
+                    stapel.append(kind);
+        } else if (GMIME_IS_MESSAGE_PART(o)) {
+            d.anlagen.append(Ref<GMimeObject>::borgen(o));
+        } else if (GMIME_IS_PART(o)) {
+            GMimePart* teil = GMIME_PART(o);
+            if (g_mime_part_get_filename(teil) || g_mime_part_is_attachment(teil))
+                d.anlagen.append(Ref<GMimeObject>::borgen(o));
+            else if (!d.text && IstTyp(o, "text", "plain"))
+                d.text = Ref<GMimeObject>::borgen(o);
+            else if (!d.html && IstTyp(o, "text", "html"))
+                d.html = Ref<GMimeObject>::borgen(o);
+        }
+    }
+    // A multipart whose boundary is missing or never comes has no parts: its text is then
+    // all there is, and is shown rather than lost.
+    GMimeObject* wurzel = g_mime_message_get_mime_part(d.nachricht.get());
+    if (!d.text && !d.html && d.anlagen.isEmpty() && wurzel && GMIME_IS_MULTIPART(wurzel))
+        d.ersatzText = TextDekodieren(QByteArray(g_mime_multipart_get_prologue(GMIME_MULTIPART(wurzel))))
+                       + TextDekodieren(QByteArray(g_mime_multipart_get_epilogue(GMIME_MULTIPART(wurzel))));
+}
+
+// Writes an attachment's decoded content into a stream.
+void Schreiben(GMimeObject* o, GMimeStream* ziel)
+{
+    if (GMIME_IS_MESSAGE_PART(o)) {
+        if (GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o)))
+            g_mime_object_write_to_stream(GMIME_OBJECT(m), nullptr, ziel);
+    } else if (GMimeDataWrapper* daten = g_mime_part_get_content(GMIME_PART(o))) {
+        g_mime_data_wrapper_write_to_stream(daten, ziel);
+    }
+    g_mime_stream_flush(ziel);
+}
+
+}  // namespace
+
+// --- MimeNachricht ---------------------------------------------------------------------
+
+bool MimeNachricht::Laden(const QString& pfad)
+{
+    d.reset();
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return LadenDaten(f.readAll());
+}
+
+bool MimeNachricht::LadenDaten(const QByteArray& daten)
+{
+    d.reset();
+    const qsizetype anfang = KopfAnfang(daten);
+    if (daten.size() - anfang <= 0)
+        return false;
+    Start();
+    Ref<GMimeStream> strom(g_mime_stream_mem_new_with_buffer(daten.constData() + anfang, size_t(daten.size() - anfang)));
+    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(strom.get()));
+    auto neu = std::make_shared<Daten>();
+    neu->nachricht = Ref<GMimeMessage>(g_mime_parser_construct_message(parser.get(), LeseOptionen()));
+    // A mail has at least one header field.
+    if (!neu->nachricht || g_mime_header_list_get_count(g_mime_object_get_header_list(GMIME_OBJECT(neu->nachricht.get()))) == 0)
+        return false;
+    Einordnen(*neu);
+    d = std::move(neu);
+    return true;
+}
+
+std::shared_ptr<const Daten> MimeNachricht::geladen() const
+{
+    if (!d)
+        throw MimeFehler(QStringLiteral("Es ist keine Mail geladen."));
+    return d;
+}
+
+MimeKopf MimeNachricht::Kopf() const { return MimeKopf(geladen()); }
+MimeInhalt MimeNachricht::Inhalt() const { return MimeInhalt(geladen()); }
+MimeAnlagen MimeNachricht::Anlagen() const { return MimeAnlagen(geladen()); }
+
+QString MimeNachricht::TextAusHtml(const QString& html)
+{
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// --- MimeKopf --------------------------------------------------------------------------
+
+QString MimeKopf::Absender() const
+{
+    return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_FROM, "From");
+}
+
+QString MimeKopf::Datum() const
+{
+    return Aus(g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), "Date")).trimmed();
+}
+
+QString MimeKopf::An() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_TO, "To"); }
+QString MimeKopf::Cc() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_CC, "Cc"); }
+QString MimeKopf::Bcc() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_BCC, "Bcc"); }
+
+QString MimeKopf::Betreff() const { return Aus(g_mime_message_get_subject(d->nachricht.get())).trimmed(); }
+
+QString MimeKopf::LeseBestAnforderung() const
+{
+    const char* wert = g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), "Disposition-Notification-To");
+    if (!wert)
+        return {};
+    Ref<InternetAddressList> liste(internet_address_list_parse(LeseOptionen(), wert));
+    for (int i = 0; liste && i < internet_address_list_length(liste.get()); ++i) {
+        InternetAddress* a = internet_address_list_get_address(liste.get(), i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
+            const QString adresse = Aus(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))).trimmed();
+            if (!adresse.isEmpty())
+                return adresse;
+        }
+    }
+    return {};
+}
+
+// --- MimeInhalt ------------------------------------------------------------------------
+
+QString MimeInhalt::Text() const { return d->text ? gmimehilfe::Text(GMIME_PART(d->text.get())) : d->ersatzText; }
+QString MimeInhalt::Html() const { return d->html ? gmimehilfe::Text(GMIME_PART(d->html.get())) : QString(); }
+
+// --- MimeAnlagen -----------------------------------------------------------------------
+
+int MimeAnlagen::Anzahl() const { return int(d->anlagen.size()); }
+
+void MimeAnlagen::pruefen(int position) const
+{
+    if (position < 0 || position >= d->anlagen.size())
+        throw MimeFehler(QStringLiteral("Die Mail hat keine Anlage mit der Nummer %1.").arg(position));
+}
+
+QString MimeAnlagen::Name(int position) const
+{
+    pruefen(position);
+    GMimeObject* o = d->anlagen[position].get();
+    QString roh;
+    if (GMIME_IS_PART(o)) {
+        roh = Aus(g_mime_part_get_filename(GMIME_PART(o)));
+    } else {
+        roh = Aus(g_mime_object_get_content_disposition_parameter(o, "filename"));
+        if (roh.isEmpty())
+            roh = Aus(g_mime_object_get_content_type_parameter(o, "name"));
+        GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o));
+        if (roh.trimmed().isEmpty() && m && g_mime_message_get_subject(m))
+            roh = Aus(g_mime_message_get_subject(m)).trimmed() + QStringLiteral(".eml");
+    }
+    return DateiName(roh, position);
+}
+
+qint64 MimeAnlagen::Groesse(int position) const
+{
+    pruefen(position);
+    Ref<GMimeStream> zaehler(g_mime_stream_null_new());
+    Schreiben(d->anlagen[position].get(), zaehler.get());
+    return qint64(GMIME_STREAM_NULL(zaehler.get())->written);
+}
+
+QByteArray MimeAnlagen::Daten(int position) const
+{
+    pruefen(position);
+    Ref<GMimeStream> ziel(g_mime_stream_mem_new());
+    Schreiben(d->anlagen[position].get(), ziel.get());
+    GByteArray* puffer = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(ziel.get()));
+    return QByteArray(reinterpret_cast<const char*>(puffer->data), qsizetype(puffer->len));
+}
+
+bool MimeAnlagen::Speichern(const QString& pfad, bool ersetzen, bool /*reserviert*/, int position) const
+{
+    const QByteArray inhalt = Daten(position);
+    if (!ersetzen && QFileInfo::exists(pfad))
+        return false;
+    QSaveFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(inhalt) != inhalt.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
