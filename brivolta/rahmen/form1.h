@@ -12,6 +12,8 @@
 
 #include "programm.h"
 
+#include "mimenachricht.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -107,6 +109,18 @@ public:
     int LeseBestStatus = 0;
     QString MeldungsText;
 
+    // ---- schreiben: the quote of a reply, and one send ----
+    QString ZitatText;  // the quoted part that replies, forwards and list replies start with
+    // The values of the current send (they keep their last value between sends).
+    QString AnAdresse, CcAdresse, BccAdresse;
+    QString SendeBetreff, SendeText;
+    QString KopieDatei;  // the copy of the last send in the sent folder
+    int SendeAntwort = 0;  // the button (QMessageBox::Yes or No) that answered the last result box
+    bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
+    // One send of AnAdresse, CcAdresse, BccAdresse with subject, body, sender, options and
+    // attachments of the window; the result text is left in MeldungsText.
+    void DoMailSend();
+
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
     bool AbrufErgebnisAbwarten();
@@ -148,6 +162,18 @@ public:
     void MDInfos_Click();
     void MDMailSpeichernUnter_Click();
     void MDErstelleRegel_Click();
+    void MailOeffnen();
+    void MailLoeschen();
+    void ListenMenueSetzen();            // the menu items while the message list has the focus
+    QString DateinameAn(int i) const;    // Dateinamen(i), empty beyond the table
+    // Paths of the attachment copies that the attachment list wrote for opening; removed (and
+    // only these) when the message list next takes the focus.
+    QStringList GeoeffneteAnlagen;
+
+    // ---- ablage: rendering ----
+    bool MailAnzeigen();   // false when the file could not be shown (the user has been told)
+    void HtmlZuText();
+    std::unique_ptr<MimeNachricht> oMessage;  // the parser of the last rendering (attachments use it)
 
     // ---- ablage: folder list ----
     void Dir1_Click();
@@ -188,6 +214,20 @@ public:
     void LstVon_KeyPress(int& KeyAscii);
     void ChkLeseBest_KeyPress(int& KeyAscii);
     void ChkPriority_KeyPress(int& KeyAscii);
+    void FelderSperren();
+    void FelderZeigen();
+    void FelderFreigeben();
+    void KopfEinblenden();
+    void MailAnsichtSchliessen();
+    void FeldMenueSetzen();             // the menu items when a text field takes the focus
+    QString AdresseAusAdressbuch();    // the address book window for a recipient field; empty on cancel
+    // The sender identities of the writing state: LstVon gets the own, the alternative and the
+    // temporary address of the Hauptkonto, and `eintrag` is selected.
+    void AbsenderlisteFuellen(int eintrag);
+    // The display name and address of the selected sender entry: the temporary name for the
+    // temporary address, the full name otherwise; the own address when nothing is selected.
+    QString AbsenderName() const;
+    QString AbsenderAdresse() const;
 
     // ---- schreiben: preparing, sending, drafts ----
     void MDNeueMail_Click();
@@ -196,6 +236,10 @@ public:
     void MDListenAntwort_Click();
     void MDSendeMail_Click();
     void MDFügeAnlageBei_Click();
+    void KopfBlockBilden();
+    void EntwurfSpeichern();
+    // Sends the automatic read receipt to LeseBestAdresse (the caller has checked that one is due).
+    void LeseBestaetigungSenden();
 
     // ---- adressbuch ----
     void MDZeigeAdressbuch_Click();

@@ -1,4 +1,49 @@
 // Drafts and attachments of a mail being written.
 #include "form1.h"
 
-void Form1::MDFügeAnlageBei_Click() {}
+#include "dateien.h"
+#include "plattform.h"
+#include "zitat.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+void Form1::EntwurfSpeichern()
+{
+    if (!NeueMailOffen)
+        return;
+    NeueMailOffen = false;
+    if (plattform().Frage(QStringLiteral("Diese Nachricht als Entwurf speichern?"), QStringLiteral("Abfrage"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, this) != QMessageBox::Yes)
+        return;
+    // Two drafts of the same second get distinct names; none replaces another.
+    const QString datei =
+        FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
+    if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5)))) {
+        plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n"
+                                           "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann."),
+                            {}, this);
+        return;
+    }
+    OrdnerIndexAufbauen();
+}
+
+void Form1::MDFügeAnlageBei_Click()
+{
+    setWindowTitle({});
+    const QString name =
+        plattform().Eingabe(QStringLiteral("Name der einzufügenden Datei?"), {}, {}, this).value_or(QString());
+    Timer1Msg->start();
+    if (DateiVorhanden(name)) {
+        plattform().Meldung(QStringLiteral("Anlage wurde eingefügt!"), {}, this);
+        LblAnlagen->show();
+        LstAttachments->addItem(name);
+        LstAttachments->show();
+    } else {
+        MeldungsText = QStringLiteral("Die Datei ") + name + QStringLiteral(" existiert nicht!");
+        plattform().Meldung(MeldungsText, {}, this);
+    }
+}

@@ -1,7 +1,135 @@
-// Preparing a new mail, reply, forward or list reply.
+// Preparing a new mail, reply, forward or list reply, and the header block of an opened mail
+// that replies, forwards and read receipts quote.
 #include "form1.h"
 
-void Form1::MDNeueMail_Click() {}
-void Form1::MDMailBeantworten_Click() {}
-void Form1::MDWeiterleitung_Click() {}
-void Form1::MDListenAntwort_Click() {}
+#include "adressen.h"
+#include "konto.h"
+#include "plattform.h"
+#include "zitat.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+void Form1::KopfBlockBilden()
+{
+    KopfBlock.clear();
+    QString anlagenZeile;
+    if (!LstAttachments->isHidden()) {
+        QStringList eintraege;
+        for (int i = 0; i < LstAttachments->count(); ++i)
+            eintraege << LstAttachments->item(i)->text();
+        anlagenZeile = AnlagenZeile(eintraege);
+    }
+    const QString von = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
+    KopfBlock = KopfBlockText(von, TxtText(1), TxtText(0), TxtText(4), anlagenZeile);
+}
+
+void Form1::MDNeueMail_Click()
+{
+    w.MailMKDLaden(w.MailMkd);
+    Dir1->hide();
+    GemerkterOrdner = AktOrdnerPfad;
+    GemerkterIndex = LstMails->currentRow();
+    LblStatus->hide();
+    LstMails->hide();
+
+    for (QAction* a : {MDKonto, MDListenAntwort, MDMailBeantworten, MDNeueMail, MDWeiterleitung})
+        a->setEnabled(false);
+    MDSendeMail->setEnabled(true);
+    MDMailSpeichernUnter->setEnabled(true);
+
+    LblAnlagen->hide();
+    LstAttachments->hide();
+    LstAttachments->clear();
+    NeueMailOffen = true;
+    TxtSetzen(0, DatumDeutsch(plattform().Jetzt()));
+
+    // What the mail on display (or the mail being written) names as recipients, subject, sender.
+    QString gezeigteEmpfaenger = TxtText(1);
+    AdressenAuslesen(gezeigteEmpfaenger);
+    const QString gezeigterBetreff = TxtText(4);
+    QString gezeigterAbsender = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
+    AdressenAuslesen(gezeigterAbsender);
+
+    AbsenderlisteFuellen(0);
+    KopfEinblenden();
+
+    const Zitat zitat =
+        ZitatBilden(MailText, Markierungszeile, KopfBlock, JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
+    MailText = zitat.mailText;
+    ZitatText = zitat.zitatText;
+
+    for (int i = 1; i <= 5; ++i)
+        TxtSetzen(i, {});
+
+    QWidget* fokus = nullptr;
+    switch (SchreibModus) {
+    case 0:
+        fokus = Txt(1);
+        break;
+    case 1:
+        SchreibModus = 0;
+        TxtSetzen(1, gezeigterAbsender);
+        TxtSetzen(4, gezeigterBetreff);
+        TxtSetzen(5, ZitatText);
+        if (AktOrdnerPfad == w.EntwuerfePfad) {
+            // A draft reopened for editing: its file goes, its text becomes the mail again. Only
+            // a file of the drafts folder is ever deleted here.
+            if (GezeigteMailDatei.startsWith(w.EntwuerfePfad))
+                QFile::remove(GezeigteMailDatei);
+            TxtSetzen(5, MailText);
+        }
+        fokus = Txt(5);
+        break;
+    case 2:
+        SchreibModus = 0;
+        TxtSetzen(4, gezeigterBetreff);
+        TxtSetzen(5, ZitatText);
+        fokus = Txt(1);
+        break;
+    case 3:
+        SchreibModus = 0;
+        LstVon->setCurrentRow(1);
+        TxtSetzen(1, gezeigteEmpfaenger);
+        TxtSetzen(4, gezeigterBetreff);
+        TxtSetzen(5, ZitatText);
+        fokus = Txt(5);
+        break;
+    default:
+        break;
+    }
+    if (fokus) {
+        fokus->setFocus();
+        if (fokus == Txt(5))
+            TxtKoerper->moveCursor(QTextCursor::Start);
+    }
+
+    FelderFreigeben();
+    MDFügeAnlageBei->setEnabled(true);
+    ChkLeseBest->setChecked(JaWert(w.Kontodaten[Konto::LeseBestAnfordern]));
+    ChkLeseBest->show();
+    ChkPriority->show();
+}
+
+void Form1::MDMailBeantworten_Click()
+{
+    SchreibModus = 1;
+    MDNeueMail_Click();
+}
+
+void Form1::MDWeiterleitung_Click()
+{
+    SchreibModus = 2;
+    MDNeueMail_Click();
+}
+
+void Form1::MDListenAntwort_Click()
+{
+    SchreibModus = 3;
+    MDNeueMail_Click();
+}

@@ -1,0 +1,333 @@
+// How long opening a mail takes until its body is in the body field Txt(5), against GMime
+// alone parsing and decoding the same file, in the same run.
+//
+// Two generated mails in a throw-away installation:
+//   gross   a mail file of about 20 MB: a short text and one attachment of 15 MB (base64)
+//   html    an HTML-only mail of about 2 MB (quoted-printable, entities, tables, a style block)
+// brivolta: Form1::MailOeffnen on the selected line of the shown (offscreen) main window, i.e.
+//   MailAnzeigen (parser, head, attachment sizes, body), HtmlZuText with the character tables
+//   and its scratch files, the header area shown and the body put into Txt(5).
+// GMime alone: parse the file, read the head values, decode the text and HTML parts to UTF-8
+//   and every attachment completely (its decoded size), as a C program would.
+// Each side runs in turns (alternating who goes first) after one warm-up; the medians count.
+//
+//   bench_lesen [--runden N] [--ordner DIR]
+#include "form1.h"
+#include "programm.h"
+#include "skriptplattform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gmime/gmime.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::mt19937 zufall(815);
+int Zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); }
+
+QByteArray Base64Zeilen(const QByteArray& daten)
+{
+    const QByteArray b = daten.toBase64();
+    QByteArray r;
+    r.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
+    return r;
+}
+
+// Quoted-printable with soft line breaks, lines of at most 76 characters.
+QByteArray QuotedPrintable(const QByteArray& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray r;
+    r.reserve(text.size() * 11 / 10);
+    int spalte = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        if (c == '\n') {
+            r += "\r\n";
+            spalte = 0;
+            continue;
+        }
+        if (c == '\r')
+            continue;
+        QByteArray stueck;
+        if ((c >= 33 && c <= 126 && c != '=') || (c == ' ' && i + 1 < text.size() && text[i + 1] != '\n'))
+            stueck = QByteArray(1, char(c));
+        else
+            stueck = QByteArray("=") + hex[c >> 4] + hex[c & 15];
+        if (spalte + stueck.size() > 75) {
+            r += "=\r\n";
+            spalte = 0;
+        }
+        r += stueck;
+        spalte += int(stueck.size());
+    }
+    return r;
+}
+
+QByteArray GrosseMail()
+{
+    QByteArray anlage(15 * 1024 * 1024, Qt::Uninitialized);
+    for (char& c : anlage)
+        c = char(zufall());
+    return "From: Max Muster <max@example.de>\r\n"
+           "To: Erika Muster <erika@example.de>\r\n"
+           "Subject: =?utf-8?q?Die_Aufnahmen_vom_Sommerfest?=\r\n"
+           "Date: Tue, 2 Mar 2010 09:04:49 +0200\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: multipart/mixed; boundary=\"grenze\"\r\n\r\n"
+           "--grenze\r\n"
+           "Content-Type: text/plain; charset=utf-8\r\n"
+           "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+           "Hallo Erika,\r\n\r\nanbei die Aufnahmen. Sch=C3=B6ne Gr=C3=BC=C3=9Fe\r\nMax\r\n"
+           "--grenze\r\n"
+           "Content-Type: video/mp4;\r\n\tname=\"sommerfest.mp4\"\r\n"
+           "Content-Disposition: attachment; filename=\"sommerfest.mp4\"\r\n"
+           "Content-Transfer-Encoding: base64\r\n\r\n" +
+           Base64Zeilen(anlage) + "--grenze--\r\n";
+}
+
+QByteArray HtmlMail()
+{
+    const char* woerter[] = {"Angebot", "der", "Woche", "für", "Sie", "Straße", "Größe", "März", "günstig",
+                             "jetzt", "bestellen", "Lieferung", "kostenlos", "über", "Bücher", "Schuhe"};
+    QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Newsletter</title>\n"
+                      "<style type=\"text/css\">\n  body { font-family: Arial; }\n  td { padding: 4px; }\n"
+                      "</style></head>\n<body>\n<!-- Kopf -->\n";
+    int n = 0;
+    while (html.size() < 2 * 1024 * 1024) {
+        ++n;
+        html += "<div class=\"artikel\">\n<h2>Artikel " + QByteArray::number(n) + ": ";
+        for (int i = 0; i < 5; ++i)
+            html += QByteArray(woerter[Zahl(0, 15)]) + ' ';
+        html += "</h2>\n<p>";
+        for (int i = 0; i < 40; ++i)
+            html += QByteArray(woerter[Zahl(0, 15)]) + (Zahl(0, 9) == 0 ? " &amp; " : " ");
+        html += "&bdquo;Zitat&ldquo; &ndash; nur 12,50&nbsp;&euro;.</p>\n"
+                "<table><tr><td>Preis</td><td>" + QByteArray::number(Zahl(1, 999)) +
+                ",99&nbsp;&euro;</td></tr>\n<tr><td>Menge</td><td>&lt; 10</td></tr></table>\n"
+                "<p><a href=\"https://example.de/artikel/" + QByteArray::number(n) + "\">Mehr&hellip;</a><br>\n"
+                "<img src=\"cid:bild" + QByteArray::number(n) + "\" alt=\"Grafik\"></p>\n</div>\n";
+    }
+    html += "</body></html>\n";
+    return "From: Shop <newsletter@shop.example>\r\n"
+           "To: erika@example.de\r\n"
+           "Subject: Unser Newsletter\r\n"
+           "Date: Tue, 2 Mar 2010 09:04:49 -0500\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: text/html; charset=utf-8\r\n"
+           "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
+           QuotedPrintable(html);
+}
+
+// ---- GMime alone ----
+
+GMimeParserOptions* Optionen()
+{
+    static GMimeParserOptions* o = nullptr;
+    if (!o) {
+        o = g_mime_parser_options_new();
+        const char* ersatz[] = {"UTF-8", "windows-1252", nullptr};
+        g_mime_parser_options_set_fallback_charsets(o, ersatz);
+        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
+    }
+    return o;
+}
+
+struct Summe {
+    qint64 zeichen = 0;
+    qint64 bytes = 0;
+};
+
+void Teil(GMimeObject* eltern, GMimeObject* teil, gpointer daten)
+{
+    Q_UNUSED(eltern);
+    auto* s = static_cast<Summe*>(daten);
+    if (!GMIME_IS_PART(teil))
+        return;
+    GMimePart* p = GMIME_PART(teil);
+    GMimeDataWrapper* inhalt = g_mime_part_get_content(p);
+    if (!inhalt)
+        return;
+    GMimeStream* ziel = g_mime_stream_mem_new();
+    if (GMIME_IS_TEXT_PART(teil) && !g_mime_part_is_attachment(p)) {
+        char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(teil));  // decoded and converted to UTF-8
+        if (text)
+            s->zeichen += qint64(strlen(text));
+        g_free(text);
+    } else {
+        s->bytes += g_mime_data_wrapper_write_to_stream(inhalt, ziel);  // decoded
+        const char* name = g_mime_part_get_filename(p);
+        if (name)
+            s->zeichen += qint64(strlen(name));
+    }
+    g_object_unref(ziel);
+}
+
+Summe GmimeAllein(const QString& pfad)
+{
+    Summe s;
+    GMimeStream* strom = g_mime_stream_fs_open(QFile::encodeName(pfad).constData(), O_RDONLY, 0, nullptr);
+    GMimeParser* parser = g_mime_parser_new_with_stream(strom);
+    GMimeMessage* m = g_mime_parser_construct_message(parser, Optionen());
+    g_object_unref(parser);
+    g_object_unref(strom);
+    if (!m)
+        return s;
+    for (GMimeAddressType art : {GMIME_ADDRESS_TYPE_FROM, GMIME_ADDRESS_TYPE_TO, GMIME_ADDRESS_TYPE_CC,
+                                 GMIME_ADDRESS_TYPE_BCC}) {
+        char* t = internet_address_list_to_string(g_mime_message_get_addresses(m, art), nullptr, FALSE);
+        if (t)
+            s.zeichen += qint64(strlen(t));
+        g_free(t);
+    }
+    if (const char* betreff = g_mime_message_get_subject(m))
+        s.zeichen += qint64(strlen(betreff));
+    if (const char* datum = g_mime_object_get_header(GMIME_OBJECT(m), "Date"))
+        s.zeichen += qint64(strlen(datum));
+    g_mime_message_foreach(m, Teil, &s);
+    g_object_unref(m);
+    return s;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int runden = 7;
+    QString ordner;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a = argv[i];
+        if (a == "--runden" && i + 1 < argc)
+            runden = std::max(1, atoi(argv[++i]));
+        else if (a == "--ordner" && i + 1 < argc)
+            ordner = QString::fromLocal8Bit(argv[++i]);
+    }
+    g_mime_init();
+
+    QTemporaryDir temp(ordner.isEmpty() ? QDir::tempPath() + "/bench_lesen-XXXXXX" : ordner + "/bench_lesen-XXXXXX");
+    Programmwerte werte;
+    werte.PfadeSetzen(temp.path());
+    const QString quelle = QString::fromLocal8Bit(BRIVOLTA_QUELLE) + "/daten/";
+    for (const char* tabelle : {"ansi.tbl", "html.tbl"})
+        QFile::copy(quelle + tabelle, werte.AppPfad + tabelle);
+    {
+        QFile konto(werte.MailMkd);
+        konto.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 19; ++i)
+            konto.write(i == 5 ? "erika@example.de\r\n" : "nein\r\n");
+    }
+    werte.MailMKDLaden(werte.MailMkd);
+
+    struct Fall {
+        const char* name;
+        QString datei;
+    };
+    std::vector<Fall> faelle{{"gross", "20100302_090449_1.eml"}, {"html", "20100302_090449_2.eml"}};
+    {
+        QFile g(werte.PosteingangPfad + faelle[0].datei);
+        g.open(QIODevice::WriteOnly);
+        g.write(GrosseMail());
+        QFile h(werte.PosteingangPfad + faelle[1].datei);
+        h.open(QIODevice::WriteOnly);
+        h.write(HtmlMail());
+    }
+
+    SkriptPlattform seam;  // no dialog may wait for a person
+    Form1 f(werte);
+    f.Laden();
+    f.show();
+    QCoreApplication::processEvents();
+
+    std::printf("Öffnen einer Mail bis zum Text in Txt(5), gegen GMime allein (Median aus %d Runden)\n", runden);
+    std::printf("%-6s %10s %12s %12s %8s\n", "Mail", "Größe", "brivolta", "GMime", "Faktor");
+    for (const Fall& fall : faelle) {
+        const QString pfad = werte.PosteingangPfad + fall.datei;
+        auto oeffnen = [&] {
+            // back to the list, then open the mail as Enter does
+            f.MailAnsichtSchliessen();
+            f.TxtSetzen(5, QString());  // every run starts from an empty body field
+            f.LstMails->show();
+            const int zeile = int(f.Dateinamen.indexOf(fall.datei));
+            f.LstMails->setCurrentRow(zeile);
+            f.AktMailIndex = zeile;
+            QElapsedTimer uhr;
+            uhr.start();
+            f.MailOeffnen();
+            const double ms = double(uhr.nsecsElapsed()) / 1e6;
+            if (f.TxtKoerper->toPlainText().isEmpty())
+                std::fprintf(stderr, "Fehler: %s wurde nicht geöffnet\n", fall.name);
+            return ms;
+        };
+        auto gmime = [&] {
+            QElapsedTimer uhr;
+            uhr.start();
+            const Summe s = GmimeAllein(pfad);
+            const double ms = double(uhr.nsecsElapsed()) / 1e6;
+            if (s.zeichen == 0)
+                std::fprintf(stderr, "Fehler: GMime las %s nicht\n", fall.name);
+            return ms;
+        };
+        f.AktOrdnerPfad = werte.PosteingangPfad;
+        f.OrdnerIndexAufbauen();
+        oeffnen();  // warm-up: file cache, fonts, tables
+        gmime();
+        std::vector<double> wir, sie;
+        for (int r = 0; r < runden; ++r) {
+            if (r % 2 == 0) {
+                wir.push_back(oeffnen());
+                sie.push_back(gmime());
+            } else {
+                sie.push_back(gmime());
+                wir.push_back(oeffnen());
+            }
+        }
+        const double a = Median(wir), b = Median(sie);
+        std::printf("%-6s %7.1f MB %9.1f ms %9.1f ms %7.2fx\n", fall.name,
+                    double(QFileInfo(pfad).size()) / (1024.0 * 1024.0), a, b, b > 0 ? a / b : 0.0);
+
+        // Where the time goes: the rendering, the HTML conversion and the body field, each alone.
+        std::vector<double> anzeigen, html, feld;
+        for (int r = 0; r < runden; ++r) {
+            f.AktDateiname = fall.datei;
+            QElapsedTimer uhr;
+            uhr.start();
+            f.MailAnzeigen();
+            anzeigen.push_back(double(uhr.nsecsElapsed()) / 1e6);
+            if (f.NurHtml) {
+                uhr.restart();
+                f.HtmlZuText();
+                html.push_back(double(uhr.nsecsElapsed()) / 1e6);
+            }
+            f.TxtSetzen(5, QString());
+            uhr.restart();
+            f.TxtSetzen(5, f.MailText);
+            feld.push_back(double(uhr.nsecsElapsed()) / 1e6);
+        }
+        std::printf("       davon MailAnzeigen %.1f ms, HtmlZuText %.1f ms, Txt(5) füllen %.1f ms (%lld Zeichen)\n",
+                    Median(anzeigen), Median(html), Median(feld), static_cast<long long>(f.MailText.size()));
+    }
+    return 0;
+}

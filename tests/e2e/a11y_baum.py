@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+# Reads what a screen reader hears of a running program: every accessible object of the
+# application with its role and name, as AT-SPI reports them.
+#
+#   a11y_baum.py PROGRAMMNAME [--pruefen] [--warten SEKUNDEN]
+# Prints one line per object ("role | name"). With --pruefen it ends with exit code 1 and names
+# every control that a user can operate (button, text field, list, check box, menu item, ...)
+# but that has no name a screen reader could announce.
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+BEDIENBAR = {
+    "push button", "text", "password text", "list", "list box", "check box", "menu item",
+    "combo box", "tree", "table", "radio button", "entry", "page tab",
+}
+
+
+def anwendung_finden(name, frist):
+    ende = time.time() + frist
+    while time.time() < ende:
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for app in desktop:
+                if app is not None and app.name == name and app.childCount > 0:
+                    return app
+        except GLib.GError:
+            pass
+        time.sleep(0.2)
+    return None
+
+
+def durchlaufen(obj, tiefe, zeilen):
+    try:
+        rolle = obj.getRoleName()
+        name = obj.name or ""
+        zustaende = obj.getState()
+        sichtbar = zustaende.contains(pyatspi.STATE_SHOWING)
+    except GLib.GError:
+        return
+    zeilen.append((tiefe, rolle, name, sichtbar))
+    for i in range(obj.childCount):
+        try:
+            kind = obj.getChildAtIndex(i)
+        except GLib.GError:
+            continue
+        if kind is not None:
+            durchlaufen(kind, tiefe + 1, zeilen)
+
+
+def main():
+    name = sys.argv[1]
+    pruefen = "--pruefen" in sys.argv
+    frist = 20.0
+    if "--warten" in sys.argv:
+        frist = float(sys.argv[sys.argv.index("--warten") + 1])
+    app = anwendung_finden(name, frist)
+    if app is None:
+        print(f"{name}: kein Programm dieses Namens im Barrierefreiheitsbaum", file=sys.stderr)
+        return 2
+    zeilen = []
+    durchlaufen(app, 0, zeilen)
+    namenlos = []
+    for tiefe, rolle, text, sichtbar in zeilen:
+        print(f"{'  ' * tiefe}{rolle} | {text}{'' if sichtbar else '  (verborgen)'}")
+        if rolle in BEDIENBAR and not text.strip() and rolle != "menu item":
+            namenlos.append(rolle)
+        if rolle == "menu item" and not text.strip():
+            namenlos.append("menu item")
+    if pruefen and namenlos:
+        print(f"Ohne Namen: {len(namenlos)} Bedienelemente: {', '.join(namenlos)}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
