@@ -29,9 +29,7 @@ FrmRegel::FrmRegel(Programmwerte& werte, QWidget* parent) : QDialog(parent), w(w
     TxtRegel->setLineWrapMode(QPlainTextEdit::NoWrap);
     CmdOk = new QPushButton(QStringLiteral("Speichern der Regeln"), this);
     CmdAbbruch = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    // Enter in the text box starts a new line; the buttons act only when pressed themselves.
-    CmdOk->setAutoDefault(false);
-    CmdAbbruch->setAutoDefault(false);
+    // Enter in the text box starts a new line (the box takes the key); on a button it presses it.
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(CmdOk);

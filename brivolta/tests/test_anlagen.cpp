@@ -138,6 +138,33 @@ private slots:
         QVERIFY(l.sp.meldungen().isEmpty());
     }
 
+    // With the keys, in the shown window: Enter on the second attachment opens its copy, Escape
+    // goes back to the message list, which removes the copy as it takes the focus.
+    void tastenRundgang()
+    {
+        Lesefenster l(ZweiAnlagen);
+        l.inst.werte.Fenstertitel = BrivoltaFenstertitel();
+        l.f.show();
+        l.f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&l.f));
+        l.f.LstMails->setFocus();
+        QTRY_VERIFY(l.f.LstMails->hasFocus());
+        QTest::keyClick(l.f.LstMails, Qt::Key_Return);
+        QTRY_VERIFY(l.f.LstAttachments->isVisible());
+        QVERIFY(l.f.MDAnlagenSpeichern->isEnabled());
+        l.f.LstAttachments->setFocus();
+        QTRY_VERIFY(l.f.LstAttachments->hasFocus());
+        QCOMPARE(l.f.LstAttachments->currentRow(), 0);
+        QTest::keyClick(l.f.LstAttachments, Qt::Key_Down);
+        QTest::keyClick(l.f.LstAttachments, Qt::Key_Return);
+        QVERIFY(QFile::exists(l.kopien() + "b.txt"));
+        QCOMPARE(l.sp.von("Oeffnen").size(), 1);
+        QTest::keyClick(l.f.LstAttachments, Qt::Key_Escape);
+        QTRY_VERIFY(l.f.LstMails->hasFocus());
+        QVERIFY(!QFile::exists(l.kopien() + "b.txt"));
+        QVERIFY(l.f.isVisible());
+    }
+
     // Escape leaves the mail for the message list.
     void escape()
     {

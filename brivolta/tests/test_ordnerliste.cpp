@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
@@ -126,6 +127,38 @@ private slots:
         QVERIFY(o.f.Dir1->isHidden());
         QVERIFY(!o.f.LstMails->isHidden());
         QCOMPARE(o.f.Dateinamen, QStringList{"20100417_180751_1.eml"});
+    }
+
+    // The keys as the user presses them: Left in the message list shows the folder list with the
+    // folder shown last selected, Down moves to the next folder, Right opens it, and the message
+    // list has the focus again.
+    void tastenRundgang()
+    {
+        Ordnerfenster o;
+        QVERIFY(QDir().mkdir(o.inst.pfad("Privat")));
+        o.inst.anlegen("Privat/20100417_180751_1.eml", "From: Max <m@x.de>\r\nSubject: Hallo\r\n\r\nText\r\n");
+        o.inst.werte.Fenstertitel = BrivoltaFenstertitel();
+        o.f.show();
+        o.f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&o.f));
+        o.f.OrdnerIndexAufbauen();
+        o.f.LstMails->setFocus();
+        QTRY_VERIFY(o.f.LstMails->hasFocus());
+
+        QTest::keyClick(o.f.LstMails, Qt::Key_Left);
+        QTRY_VERIFY(o.f.Dir1->hasFocus());
+        QCOMPARE(o.f.Dir1Gewaehlt, o.nummer("Posteingang"));
+        QVERIFY(o.f.MDOrdnerErstellen->isEnabled());
+        QVERIFY(!o.f.MDLöscheMail->isEnabled());
+        QTest::keyClick(o.f.Dir1, Qt::Key_Down);
+        QCOMPARE(o.f.Dir1Gewaehlt, o.nummer("Privat"));
+        QTest::keyClick(o.f.Dir1, Qt::Key_Right);
+        QCOMPARE(o.f.AktOrdnerPfad, o.inst.pfad("Privat/"));
+        QVERIFY(!o.f.Dir1->isVisible());
+        QVERIFY(o.f.LstMails->isVisible());
+        QTRY_VERIFY(o.f.LstMails->hasFocus());
+        QCOMPARE(o.f.Dateinamen, QStringList{"20100417_180751_1.eml"});
+        QCOMPARE(o.f.LblStatus->text(), QString("Privat eine Nachricht"));
     }
 
     // ---- deleting ----

@@ -289,6 +289,29 @@ private slots:
         QVERIFY(sp.meldungen().isEmpty());
     }
 
+    // Enter in the text box is a new line; Tab leads to "Speichern der Regeln", where Enter saves.
+    void editorTasten()
+    {
+        Testinstallation inst;
+        SkriptPlattform sp;
+        FrmRegel e(inst.werte);
+        e.show();
+        e.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.TxtRegel->setFocus();
+        QTRY_VERIFY(e.TxtRegel->hasFocus());
+        QTest::keyClicks(e.TxtRegel, "if von = \"spam\" then ");
+        QTest::sendKeyEvent(QTest::Click, e.TxtRegel, Qt::Key_unknown, QString("löschdiemail"), Qt::NoModifier);
+        QTest::keyClick(e.TxtRegel, Qt::Key_Return);
+        QVERIFY(e.isVisible());
+        QTest::keyClick(e.TxtRegel, Qt::Key_Tab);
+        QTRY_VERIFY(e.CmdOk->hasFocus());
+        QTest::keyClick(e.CmdOk, Qt::Key_Return);
+        QVERIFY(!e.isVisible());
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(inst.lesen("mail.rgl"), QByteArray("if von = \"spam\" then löschdiemail\r\n\r\n"));
+    }
+
     // ---- the rules acting on the inbox ----
 
     void anwenden_data()
