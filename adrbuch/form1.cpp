@@ -39,6 +39,7 @@ Form1::Form1(const QString& adrbuchDatei, Zielfenster& zielfenster, QWidget* par
     CmdSortierung = knopf(QStringLiteral("&Sortierung umdrehen"));
     List2 = new QListWidget(this);
     List2->hide();
+    List2->setAccessibleName(QStringLiteral("Laufende Programme"));
     List2->setFocusPolicy(Qt::NoFocus);
     Timer1 = new QTimer(this);
 

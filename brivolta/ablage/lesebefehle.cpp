@@ -2,6 +2,8 @@
 // information, saving a mail as text.
 #include "form1.h"
 
+#include "anlagen.h"
+
 #include "adressen.h"
 #include "dateien.h"
 #include "klaenge.h"
@@ -63,14 +65,8 @@ void Form1::LstMails_GotFocus()
 {
     w.MailMKDLaden(w.MailMkd);
 
-    // The copies that the attachment list wrote for opening, and no other file (a path that has
-    // become a folder or a link meanwhile is left alone).
-    for (const QString& kopie : std::as_const(GeoeffneteAnlagen)) {
-        const QFileInfo info(kopie);
-        if (info.isFile() && !info.isSymLink())
-            QFile::remove(kopie);
-    }
-    GeoeffneteAnlagen.clear();
+    // The copies that the attachment list wrote for opening, and no other file.
+    AnlagenKopienEntfernen(GeoeffneteAnlagen);
 
     AktMailIndex = LstMails->currentRow();
     Timer1Msg->start();

@@ -1,17 +1,65 @@
-// Filter rules.
+// Filter rules: the rule editor, loading the rule file, and applying the rules to one mail while
+// the folder index is rebuilt after a fetch.
 #include "form1.h"
 
-void Form1::MDErstelleRegel_Click() {}
+#include "dateien.h"
+#include "frmregel.h"
+#include "plattform.h"
+#include "regelwerk.h"
 
-// Until the rule language is in place no rule is loaded and none acts: every mail stays.
-void Form1::RegelnLaden() {}
+#include <QDir>
+#include <QFile>
+
+void Form1::MDErstelleRegel_Click()
+{
+    FrmRegel editor(w, this);
+    if (FrmRegel::anzeigen)
+        FrmRegel::anzeigen(editor);
+    else
+        editor.exec();
+}
+
+void Form1::RegelnLaden()
+{
+    RegelFeld.clear();
+    RegelText.clear();
+    RegelAktion.clear();
+    if (!DateiVorhanden(w.MailRgl))
+        return;
+    for (const Regel& r : RegelnAusText(DateiLesen(w.MailRgl))) {
+        RegelFeld.append(r.feld);
+        RegelText.append(r.text);
+        RegelAktion.append(r.aktion);
+    }
+}
 
 Form1::Regelfolge Form1::RegelnPruefen(const QString& absender, const QString& empfaenger, const QString& betreff,
                                        const QString& dateiname)
 {
-    Q_UNUSED(absender);
-    Q_UNUSED(empfaenger);
-    Q_UNUSED(betreff);
-    Q_UNUSED(dateiname);
+    for (qsizetype r = 0; r < RegelFeld.size(); ++r) {
+        const Regel regel{RegelFeld[r], RegelText[r], RegelAktion[r]};
+        if (!RegelTrifft(regel, absender, empfaenger, betreff))
+            continue;
+        const Regelart art = RegelartVon(regel);
+        if (art == Regelart::Keine)
+            continue;  // an action the rules do not know: the next rule is tried
+
+        bool erledigt = false;
+        if (art == Regelart::Verschieben) {
+            // Rules are kept in lower case; the folder is found in any letter case.
+            const QString ordner = RegelZielordnerWaehlen(
+                RegelOrdnername(regel), QDir(w.AppPfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
+            erledigt = !ordner.isEmpty() && DateiVerschieben(AktMailPfad, w.AppPfad + ordner + u'/' + dateiname);
+            if (erledigt)
+                return Regelfolge::Verschoben;
+        } else {
+            erledigt = QFile::remove(AktMailPfad);
+            if (erledigt)
+                return Regelfolge::Geloescht;
+        }
+        // The rule could not be carried out: the mail stays, and no further rule is tried.
+        plattform().Meldung(QStringLiteral("Fehler in Regel Nummer ") + QString::number(r + 1), {}, this);
+        return Regelfolge::Bleibt;
+    }
     return Regelfolge::Bleibt;
 }

@@ -1,6 +1,9 @@
 #include "form1.h"
 
+#include "anlagen.h"
 #include "tasten.h"
+
+#include <QDir>
 
 #include <QAction>
 #include <QApplication>
@@ -189,6 +192,8 @@ void Form1::Laden()
     AktOrdnerPfad = w.PosteingangPfad;
     AktOrdnerName = QStringLiteral("posteingang");
     AktMailIndex = -1;
+    // Copies opened from the attachment list of an earlier run are no longer in use.
+    QDir(AnlagenKopienOrdner(w.AppPfad)).removeRecursively();
     if (w.Kontodaten[16] == QLatin1String("ja"))
         MDMailsAbrufen_Click();
 }

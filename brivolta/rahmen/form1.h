@@ -181,12 +181,29 @@ public:
     void Dir1_KeyDown(int& KeyCode, int Shift);
     void MDOrdnerErstellen_Click();
     void Dir1PfadSetzen(const QString& Pfad);  // shows the subfolders of Pfad
+    // Dir1's entries: the subfolders of Dir1Pfad are numbered from 0; above them stand the folder
+    // itself (-1) and its parents (-2, -3 ... up to the root). An entry's text is the full path
+    // of its folder without a final "/".
+    QString Dir1Pfad;
+    int Dir1Oben = 0;         // number of entries above the subfolders
+    int Dir1Gewaehlt = -1;    // the selected entry as recorded by Dir1_Click
+    int Dir1Nummer() const;   // the number of the selected entry (below -Dir1Oben: none)
+    int Dir1Anzahl() const;   // the number of subfolders
+    QString Dir1Eintrag(int nummer) const;
+    void Dir1Auswaehlen(int nummer);
+    void Dir1Neu();           // re-reads the entries and selects entry 0
+    void OrdnerLoeschen();    // deletes the recorded folder when it is an empty user folder
 
     // ---- ablage: attachments ----
     void LstAttachments_GotFocus();
     void LstAttachments_DblClick();
     void LstAttachments_KeyPress(int& KeyAscii);
     void MDAnlagenSpeichern_Click();
+
+    // ---- ablage: filter rules ----
+    // The rules of MailRgl as RegelnLaden found them, in file order (index = position among the
+    // loaded rules, from 0). They hold exactly the rules of the file last loaded.
+    QStringList RegelFeld, RegelText, RegelAktion;
 
     // ---- schreiben: header area ----
     void Txt_GotFocus(int Index);

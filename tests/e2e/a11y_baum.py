@@ -40,7 +40,14 @@ def durchlaufen(obj, tiefe, zeilen):
         sichtbar = zustaende.contains(pyatspi.STATE_SHOWING)
     except GLib.GError:
         return
-    zeilen.append((tiefe, rolle, name, sichtbar))
+    inhalt = ""
+    if rolle in ("text", "entry", "paragraph"):
+        try:
+            t = obj.queryText()
+            inhalt = t.getText(0, min(t.characterCount, 2000)).replace("\r", " ").replace("\n", " ")
+        except (NotImplementedError, GLib.GError):
+            inhalt = ""
+    zeilen.append((tiefe, rolle, name, sichtbar, inhalt))
     for i in range(obj.childCount):
         try:
             kind = obj.getChildAtIndex(i)
@@ -63,8 +70,9 @@ def main():
     zeilen = []
     durchlaufen(app, 0, zeilen)
     namenlos = []
-    for tiefe, rolle, text, sichtbar in zeilen:
-        print(f"{'  ' * tiefe}{rolle} | {text}{'' if sichtbar else '  (verborgen)'}")
+    for tiefe, rolle, text, sichtbar, inhalt in zeilen:
+        zusatz = f" = {inhalt}" if inhalt else ""
+        print(f"{'  ' * tiefe}{rolle} | {text}{zusatz}{'' if sichtbar else '  (verborgen)'}")
         if rolle in BEDIENBAR and not text.strip() and rolle != "menu item":
             namenlos.append(rolle)
         if rolle == "menu item" and not text.strip():

@@ -31,6 +31,9 @@ int main(int argc, char* argv[])
     }
     testserver::DovecotServer pop;
     testserver::EximServer smtp;
+    // Ports below 1000, so the demo account also passes kontoset's checks when edited there.
+    pop.setLowPorts(true);
+    smtp.setLowPorts(true);
     if (!pop.start()) {
         fprintf(stderr, "Dovecot startet nicht: %s\n", qPrintable(pop.error()));
         return 1;
@@ -57,6 +60,7 @@ int main(int argc, char* argv[])
     aus.write("POP_PORT=" + QByteArray::number(pop.plainPort()) + "\n");
     aus.write("SMTP_PORT=" + QByteArray::number(smtp.submissionPort()) + "\n");
     aus.write("CA_DATEI='" + testserver::caFile().toLocal8Bit() + "'\n");
+    aus.write("MAIL_ORDNER='" + smtp.folder().toLocal8Bit() + "/mail'\n");
     aus.write(QByteArray("BENUTZER=") + testserver::kUser + "\n");
     aus.write(QByteArray("PASSWORT=") + testserver::kPassword + "\n");
     if (!aus.commit())

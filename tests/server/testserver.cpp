@@ -112,6 +112,32 @@ QList<quint16> freePorts(int count)
     return ports;
 }
 
+// Free ports below 1000 on 127.0.0.1 (only root may bind them), for servers that an account
+// checked by kontoset must reach: it takes ports from 1 to 999 only.
+QList<quint16> freeLowPorts(int count)
+{
+    QList<int> fds;
+    QList<quint16> ports;
+    for (int p = 999; p >= 600 && ports.size() < count; --p) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            break;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(p));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            continue;
+        }
+        fds << fd;
+        ports << quint16(p);
+    }
+    for (int fd : fds)
+        ::close(fd);
+    return ports;
+}
+
 // Connects to 127.0.0.1:port and answers the first line the server sends ("" on failure).
 QByteArray banner(quint16 port)
 {
@@ -320,7 +346,7 @@ bool DovecotServer::startOnce()
         m_error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
         return false;
     }
-    const QList<quint16> ports = freePorts(2);
+    const QList<quint16> ports = m_lowPorts ? freeLowPorts(2) : freePorts(2);
     if (ports.size() < 2) {
         m_error = "keine freien Ports";
         return false;
@@ -500,7 +526,7 @@ bool EximServer::startOnce()
         m_error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
         return false;
     }
-    const QList<quint16> ports = freePorts(2);
+    const QList<quint16> ports = m_lowPorts ? freeLowPorts(2) : freePorts(2);
     if (ports.size() < 2) {
         m_error = "keine freien Ports";
         return false;

@@ -54,6 +54,7 @@ public:
     DovecotServer& operator=(const DovecotServer&) = delete;
 
     void setTls(bool on);  // before start(); default on
+    void setLowPorts(bool on) { m_lowPorts = on; }  // before start(): ports below 1000 (root only)
     void addUser(const QString& name, const QString& password);  // before start()
 
     bool start();
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<QProcess> m_proc;
     QList<QPair<QString, QString>> m_users;
     bool m_tls = true;
+    bool m_lowPorts = false;
     quint16 m_plainPort = 0, m_tlsPort = 0;
     int m_seeded = 0;
     QString m_error;
@@ -94,6 +96,7 @@ public:
     EximServer& operator=(const EximServer&) = delete;
 
     void setTls(bool on);  // before start(); default on. Without TLS, AUTH is offered in plain.
+    void setLowPorts(bool on) { m_lowPorts = on; }  // before start(): ports below 1000 (root only)
 
     bool start();
     void stop();
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_proc;
     bool m_tls = true;
+    bool m_lowPorts = false;
     quint16 m_submissionPort = 0, m_smtpsPort = 0;
     QString m_error;
 };

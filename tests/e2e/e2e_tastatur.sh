@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# A newcomer's first hour, driven only by key presses on the installed programs under a real
+# X server: kontoset creates the Hauptkonto, brivolta fetches three mails from Dovecot, opens
+# the first, answers it, sends the answer through exim, and ends; abrufer ends with it.
+#   e2e_tastatur.sh BUILDORDNER QUELLORDNER
+set -uo pipefail
+build=$1
+quelle=$2
+. "$quelle/tests/e2e/a11y_umgebung.sh"
+T=$(mktemp -d)
+chmod 755 "$T"
+aufraeumen() {
+  [ -n "${brivolta:-}" ] && kill "$brivolta" 2>/dev/null
+  [ -n "${server:-}" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  pkill -f "$T/inst/" 2>/dev/null
+  a11y_aufraeumen
+  rm -rf "$T"
+}
+trap aufraeumen EXIT
+fehler() { echo "FEHLER: $*"; [ -f "$T/b.log" ] && tail -20 "$T/b.log"; exit 1; }
+
+a11y_start
+cmake --install "$build" --prefix "$T/inst" >/dev/null || fehler "Installation"
+"$build/tests/server/demoserver" "$quelle/scripts/demo" "$T/env" >"$T/server.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do [ -s "$T/env" ] && break; sleep 0.1; done
+[ -s "$T/env" ] || fehler "Mailserver starten nicht: $(cat "$T/server.log")"
+. "$T/env"
+export SSL_CERT_FILE=$CA_DATEI
+cd "$T/inst"
+
+fenster() {  # waits for a visible window whose title matches, prints its id
+  local w=""
+  for _ in $(seq 100); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+hoert() {  # what a screen reader reads of the program: its accessible tree
+  /usr/bin/python3 "$quelle/tests/e2e/a11y_baum.py" "$1" --warten 10
+}
+warte_auf_text() {  # waits until the program's tree holds the text
+  for _ in $(seq 60); do
+    hoert "$1" 2>/dev/null | grep -qF -- "$2" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+fokus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+tippe() { xdotool type --delay 15 -- "$1"; }
+
+# --- kontoset in a folder without any account ---------------------------------------------
+./kontoset >"$T/k.log" 2>&1 &
+kontoset=$!
+kw=$(fenster '^Kontenfenster$') || fehler "kontoset zeigt kein Fenster"
+fokus "$kw"
+xdotool key Tab
+feld() { xdotool key ctrl+a; [ -n "$1" ] && tippe "$1"; xdotool key Tab; }
+feld 127.0.0.1; xdotool key Tab                                  # SMTP, authentication stays "ja"
+feld "$BENUTZER"; feld "$PASSWORT"; feld "Erika Muster"; feld erika@example.de; feld ""
+feld 127.0.0.1; feld "$BENUTZER"; feld "$PASSWORT"; feld ""; xdotool key Tab  # read receipt "ja"
+feld ""; feld ""; feld "$SMTP_PORT"; feld "$POP_PORT"
+xdotool key ctrl+s
+warte_auf_text kontoset "Die Konteneinstellungen wurden gespeichert!" || fehler "kontoset speichert nicht"
+xdotool key Return; sleep 0.3
+fokus "$kw"; xdotool key Escape
+for _ in $(seq 50); do kill -0 "$kontoset" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$kontoset" 2>/dev/null && fehler "kontoset endet nicht auf Escape"
+[ "$(tr -d '\r' < mail.mkd | sed -n 15,16p | tr '\n' ' ')" = "$SMTP_PORT $POP_PORT " ] || fehler "mail.mkd: $(cat mail.mkd)"
+
+# --- brivolta fetches, reads, answers ------------------------------------------------------
+./brivolta >"$T/b.log" 2>&1 &
+brivolta=$!
+bw=$(fenster '^Brivolta - Ihr Mailprogramm$') || fehler "brivolta zeigt kein Hauptfenster"
+fokus "$bw"
+xdotool key alt+d m
+warte_auf_text brivolta "Sie haben 3 neue Nachrichten!" || fehler "kein Abrufergebnis: $(hoert brivolta)"
+[ "$(ls Posteingang/*.eml | wc -l)" = 3 ] || fehler "Posteingang: $(ls Posteingang)"
+xdotool key Return; sleep 0.5
+fokus "$bw"
+# The fetch ends with Left: the folder list; Right opens the inbox again.
+hoert brivolta | grep -q "list item | Posteingang" || true
+xdotool key Right; sleep 0.5
+baum=$(hoert brivolta)
+for absender in "Klaus Becker" "Stadtbibliothek" "Jürgen Müller"; do
+  grep -q "list item | .*$absender" <<<"$baum" || fehler "Liste ohne $absender: $baum"
+done
+xdotool key Home Return
+# Klaus asks for a read receipt, and the account answers such requests by itself.
+warte_auf_text brivolta "Eine angeforderte Lesebestätigung wurde versendet!" || fehler "keine Lesebestätigung: $(hoert brivolta)"
+xdotool key Return; sleep 0.3
+fokus "$bw"
+warte_auf_text brivolta "kannst Du mir bis Montag sagen" || fehler "Mail nicht geöffnet: $(hoert brivolta)"
+xdotool key r; sleep 1
+tippe "Ja, ich bin dabei."
+xdotool key ctrl+Return
+for _ in $(seq 60); do hoert brivolta 2>/dev/null | grep -q "^  alert" && break; sleep 0.5; done
+hoert brivolta | grep -A3 "^  alert"
+for _ in 1 2 3; do   # the result box, then the question whether the copy stays (Ja keeps it)
+  hoert brivolta | grep -q "alert" || break
+  xdotool key Return; sleep 0.5
+done
+mail=""
+for _ in $(seq 50); do   # the read receipt came first; the answer follows
+  mail=$(grep -l "ich bin dabei" "$MAIL_ORDNER"/new/* 2>/dev/null | head -n1); [ -n "$mail" ] && break; sleep 0.2
+done
+[ -n "$mail" ] || fehler "der SMTP-Server hat die Antwort nicht erhalten: $(cat "$MAIL_ORDNER"/new/* 2>/dev/null)"
+grep -lq "Ihre Mail wurde am" "$MAIL_ORDNER"/new/* || fehler "die Lesebestätigung ist nicht angekommen"
+grep -q "^To: .*klaus.becker@example.de" "$mail" || fehler "Empfänger: $(head -30 "$mail")"
+grep -q "kannst Du mir bis Montag sagen" "$mail" || fehler "zitierte Mail fehlt: $(cat "$mail")"
+
+# --- Escape ends brivolta, and abrufer with it ---------------------------------------------
+fokus "$bw"
+for _ in 1 2 3; do
+  kill -0 "$brivolta" 2>/dev/null || break
+  xdotool key Escape; sleep 0.7
+done
+kill -0 "$brivolta" 2>/dev/null && fehler "brivolta endet nicht auf Escape"
+brivolta=""
+for _ in $(seq 30); do pgrep -f "$T/inst/abrufer" >/dev/null || break; sleep 0.1; done
+if pgrep -f "$T/inst/abrufer" >/dev/null; then fehler "abrufer läuft 3 Sekunden nach dem Ende noch"; fi
+echo "Ende-zu-Ende: Konto angelegt, 3 Mails abgerufen, Antwort gesendet, sauber beendet"
