@@ -39,7 +39,7 @@ fenster() {  # waits for a visible window whose title matches, prints its id
   return 1
 }
 hoert() {  # what a screen reader reads of the program: its accessible tree
-  /usr/bin/python3 "$quelle/tests/e2e/a11y_baum.py" "$1" --warten 10
+  /usr/bin/python3 "$quelle/tests/e2e/a11y_baum.py" "$1" --warten 10 2>/dev/null
 }
 warte_auf_text() {  # waits until the program's tree holds the text
   for _ in $(seq 60); do
@@ -98,10 +98,16 @@ tippe "Ja, ich bin dabei."
 xdotool key ctrl+Return
 for _ in $(seq 60); do hoert brivolta 2>/dev/null | grep -q "^  alert" && break; sleep 0.5; done
 hoert brivolta | grep -A3 "^  alert"
-for _ in 1 2 3; do   # the result box, then the question whether the copy stays (Ja keeps it)
-  hoert brivolta | grep -q "alert" || break
-  xdotool key Return; sleep 0.5
+# The result box, then the question whether the copy stays: Return answers both (Ja keeps it).
+ruhig=0
+for _ in $(seq 20); do
+  if hoert brivolta 2>/dev/null | grep -q "^  alert"; then
+    ruhig=0; xdotool key Return; sleep 0.5
+  else
+    ruhig=$((ruhig + 1)); [ $ruhig -ge 3 ] && break; sleep 0.3
+  fi
 done
+ls "Gesendete Mails"/*.eml >/dev/null 2>&1 || fehler "keine Kopie im Ordner Gesendete Mails"
 mail=""
 for _ in $(seq 50); do   # the read receipt came first; the answer follows
   mail=$(grep -l "ich bin dabei" "$MAIL_ORDNER"/new/* 2>/dev/null | head -n1); [ -n "$mail" ] && break; sleep 0.2
@@ -115,7 +121,7 @@ grep -q "kannst Du mir bis Montag sagen" "$mail" || fehler "zitierte Mail fehlt:
 fokus "$bw"
 for _ in 1 2 3; do
   kill -0 "$brivolta" 2>/dev/null || break
-  xdotool key Escape; sleep 0.7
+  fokus "$bw"; xdotool key Escape; sleep 0.7
 done
 kill -0 "$brivolta" 2>/dev/null && fehler "brivolta endet nicht auf Escape"
 brivolta=""
