@@ -86,7 +86,12 @@ void Form1::MDMailsAbrufen_Click()
     plattform().Meldung(e.text, {}, this);
 
     if (!e.text.startsWith(QLatin1Char('K'))) {
-        if (QWidget* ziel = QApplication::focusWidget()) {
+        // The control that has the focus; while the window is not active (the message box has
+        // just closed) the one that will get it back.
+        QWidget* ziel = QApplication::focusWidget();
+        if (!ziel)
+            ziel = focusWidget();
+        if (ziel) {
             QKeyEvent druck(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
             QKeyEvent los(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
             QCoreApplication::sendEvent(ziel, &druck);

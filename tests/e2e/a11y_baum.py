@@ -2,10 +2,11 @@
 # Reads what a screen reader hears of a running program: every accessible object of the
 # application with its role and name, as AT-SPI reports them.
 #
-#   a11y_baum.py PROGRAMMNAME [--pruefen] [--warten SEKUNDEN]
+#   a11y_baum.py PROGRAMMNAME [--pruefen] [--fokus] [--warten SEKUNDEN]
 # Prints one line per object ("role | name"). With --pruefen it ends with exit code 1 and names
 # every control that a user can operate (button, text field, list, check box, menu item, ...)
-# but that has no name a screen reader could announce.
+# but that has no name a screen reader could announce. With --fokus it prints only the control
+# that has the keyboard focus ("role | name"), as a screen reader announces it.
 import sys
 import time
 
@@ -32,14 +33,35 @@ def anwendung_finden(name, frist):
     return None
 
 
+FOKUSSIERT = []
+
+
 def durchlaufen(obj, tiefe, zeilen):
     try:
         rolle = obj.getRoleName()
         name = obj.name or ""
         zustaende = obj.getState()
         sichtbar = zustaende.contains(pyatspi.STATE_SHOWING)
+        fokus = zustaende.contains(pyatspi.STATE_FOCUSED)
     except GLib.GError:
         return
+    if fokus and sichtbar and rolle == "filler":
+        # the viewport of a text field: a screen reader announces the field
+        try:
+            e = obj.parent
+            if e is not None and e.getRoleName() in ("text", "entry"):
+                rolle, name = e.getRoleName(), e.name or ""
+        except GLib.GError:
+            pass
+    if fokus and sichtbar:
+        eltern = ""
+        if rolle == "list item":
+            try:
+                e = obj.parent
+                eltern = f" < {e.getRoleName()} | {e.name or ''}"
+            except GLib.GError:
+                pass
+        FOKUSSIERT.append((rolle, name + eltern))
     inhalt = ""
     if rolle in ("text", "entry", "paragraph"):
         try:
@@ -69,6 +91,12 @@ def main():
         return 2
     zeilen = []
     durchlaufen(app, 0, zeilen)
+    if "--fokus" in sys.argv:
+        if not FOKUSSIERT:
+            return 1
+        rolle, text = FOKUSSIERT[-1]
+        print(f"{rolle} | {text}")
+        return 0
     namenlos = []
     for tiefe, rolle, text, sichtbar, inhalt in zeilen:
         zusatz = f" = {inhalt}" if inhalt else ""

@@ -49,6 +49,15 @@ warte_auf_text() {  # waits until the program's tree holds the text
   return 1
 }
 fokus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+fokus_ist() {  # the control with the keyboard focus is announced as "role | name" (a pattern)
+  local gehoert=""
+  for _ in $(seq 20); do
+    gehoert=$(/usr/bin/python3 "$quelle/tests/e2e/a11y_baum.py" "$1" --fokus --warten 5 2>/dev/null)
+    grep -qxE -- "$2" <<<"$gehoert" && return 0
+    sleep 0.3
+  done
+  fehler "Fokus in $1: gehört wird \"$gehoert\", erwartet \"$2\""
+}
 tippe() { xdotool type --delay 15 -- "$1"; }
 
 # --- kontoset in a folder without any account ---------------------------------------------
@@ -56,7 +65,9 @@ tippe() { xdotool type --delay 15 -- "$1"; }
 kontoset=$!
 kw=$(fenster '^Kontenfenster$') || fehler "kontoset zeigt kein Fenster"
 fokus "$kw"
+fokus_ist kontoset "list item \\| mail.mkd < list \\| Name der Konfigurationsdatei wählen"
 xdotool key Tab
+fokus_ist kontoset "text \\| Postausgangsserver \\(SMTP\\):"
 feld() { xdotool key ctrl+a; [ -n "$1" ] && tippe "$1"; xdotool key Tab; }
 feld 127.0.0.1; xdotool key Tab                                  # SMTP, authentication stays "ja"
 feld "$BENUTZER"; feld "$PASSWORT"; feld "Erika Muster"; feld erika@example.de; feld ""
@@ -75,14 +86,15 @@ kill -0 "$kontoset" 2>/dev/null && fehler "kontoset endet nicht auf Escape"
 brivolta=$!
 bw=$(fenster '^Brivolta - Ihr Mailprogramm$') || fehler "brivolta zeigt kein Hauptfenster"
 fokus "$bw"
+fokus_ist brivolta "list item \\| Der Ordner Posteingang ist leer! < list \\| Nachrichtenfenster"
 xdotool key alt+d m
 warte_auf_text brivolta "Sie haben 3 neue Nachrichten!" || fehler "kein Abrufergebnis: $(hoert brivolta)"
 [ "$(ls Posteingang/*.eml | wc -l)" = 3 ] || fehler "Posteingang: $(ls Posteingang)"
 xdotool key Return; sleep 0.5
 fokus "$bw"
-# The fetch ends with Left: the folder list; Right opens the inbox again.
-hoert brivolta | grep -q "list item | Posteingang" || true
+# The fetch ends with Left, which shows the folder list; Right opens the inbox again.
 xdotool key Right; sleep 0.5
+fokus_ist brivolta "list item \\| .*Klaus Becker.*Bitte um Rückmeldung < list \\| Nachrichtenfenster"
 baum=$(hoert brivolta)
 for absender in "Klaus Becker" "Stadtbibliothek" "Jürgen Müller"; do
   grep -q "list item | .*$absender" <<<"$baum" || fehler "Liste ohne $absender: $baum"
@@ -93,6 +105,7 @@ warte_auf_text brivolta "Eine angeforderte Lesebestätigung wurde versendet!" ||
 xdotool key Return; sleep 0.3
 fokus "$bw"
 warte_auf_text brivolta "kannst Du mir bis Montag sagen" || fehler "Mail nicht geöffnet: $(hoert brivolta)"
+fokus_ist brivolta "text \\| Nachrichtentext"
 xdotool key r; sleep 1
 tippe "Ja, ich bin dabei."
 xdotool key ctrl+Return
