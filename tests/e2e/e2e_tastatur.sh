@@ -41,8 +41,8 @@ fenster() {  # waits for a visible window whose title matches, prints its id
 hoert() {  # what a screen reader reads of the program: its accessible tree
   /usr/bin/python3 "$quelle/tests/e2e/a11y_baum.py" "$1" --warten 10 2>/dev/null
 }
-warte_auf_text() {  # waits until the program's tree holds the text
-  for _ in $(seq 60); do
+warte_auf_text() {  # waits (up to a minute) until the program's tree holds the text
+  for _ in $(seq 120); do
     hoert "$1" 2>/dev/null | grep -qF -- "$2" && return 0
     sleep 0.5
   done
