@@ -43,7 +43,9 @@ bool IstMailordner(const QString& ordner, const QString& appPfad)
 
 QString Form1::DateinameAn(int i) const { return i >= 0 && i < Dateinamen.size() ? Dateinamen[i] : QString(); }
 
-void Form1::ListenMenueSetzen()
+// The menu items while the message list (`mitLoeschen`) or the folder list has the focus: they
+// differ only in deleting a mail and creating a folder.
+void Form1::ListenMenueSetzen(bool mitLoeschen)
 {
     MDAnlagenSpeichern->setEnabled(false);
     MDMailSpeichernUnter->setEnabled(false);
@@ -51,12 +53,12 @@ void Form1::ListenMenueSetzen()
     MDFügeAnlageBei->setEnabled(false);
     MDInfos->setEnabled(false);
     MDKonto->setEnabled(true);
-    MDLöscheMail->setEnabled(true);
+    MDLöscheMail->setEnabled(mitLoeschen);
     MDListenAntwort->setEnabled(false);
     MDMailBeantworten->setEnabled(false);
     MDMailsAbrufen->setEnabled(true);
     MDNeueMail->setEnabled(true);
-    MDOrdnerErstellen->setEnabled(false);
+    MDOrdnerErstellen->setEnabled(!mitLoeschen);
     MDSendeMail->setEnabled(false);
     MDWeiterleitung->setEnabled(false);
 }

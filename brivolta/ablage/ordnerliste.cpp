@@ -97,20 +97,7 @@ void Form1::Dir1Neu()
 
 void Form1::Dir1_GotFocus()
 {
-    MDAnlagenSpeichern->setEnabled(false);
-    MDMailSpeichernUnter->setEnabled(false);
-    MDErstelleRegel->setEnabled(true);
-    MDFügeAnlageBei->setEnabled(false);
-    MDInfos->setEnabled(false);
-    MDKonto->setEnabled(true);
-    MDLöscheMail->setEnabled(false);
-    MDListenAntwort->setEnabled(false);
-    MDMailBeantworten->setEnabled(false);
-    MDMailsAbrufen->setEnabled(true);
-    MDNeueMail->setEnabled(true);
-    MDOrdnerErstellen->setEnabled(true);
-    MDSendeMail->setEnabled(false);
-    MDWeiterleitung->setEnabled(false);
+    ListenMenueSetzen(false);
 
     // The folder shown last is selected again, as the list's type-ahead would find it: the
     // folder of that name, else the first whose name begins with it.

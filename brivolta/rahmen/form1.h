@@ -164,7 +164,7 @@ public:
     void MDErstelleRegel_Click();
     void MailOeffnen();
     void MailLoeschen();
-    void ListenMenueSetzen();            // the menu items while the message list has the focus
+    void ListenMenueSetzen(bool mitLoeschen = true);  // menu items while a list has the focus
     QString DateinameAn(int i) const;    // Dateinamen(i), empty beyond the table
     // Paths of the attachment copies that the attachment list wrote for opening; removed (and
     // only these) when the message list next takes the focus.
