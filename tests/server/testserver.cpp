@@ -331,26 +331,37 @@ bool DovecotServer::start()
     return false;
 }
 
-bool DovecotServer::startOnce()
+// What every server needs before its configuration: the test CA trusted, a fresh folder that
+// the daemons can reach, and two free ports. False with `error` set when one is missing.
+static bool prepareServer(const char* name, bool lowPorts, std::unique_ptr<QTemporaryDir>& dir, QList<quint16>& ports,
+                   QString& error)
 {
-    m_error.clear();
     if (caFile().isEmpty()) {
-        m_error = "Zertifikate: " + pki().error;
+        error = "Zertifikate: " + pki().error;
         return false;
     }
     trustTestCa();
-    removeDir(m_dir);
-    m_dir = makeDir("dovecot");
-    const QString d = m_dir->path();
-    if (const QString blocked = blockedAncestor(d); !blocked.isEmpty()) {
-        m_error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
+    removeDir(dir);
+    dir = makeDir(name);
+    if (const QString blocked = blockedAncestor(dir->path()); !blocked.isEmpty()) {
+        error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
         return false;
     }
-    const QList<quint16> ports = m_lowPorts ? freeLowPorts(2) : freePorts(2);
+    ports = lowPorts ? freeLowPorts(2) : freePorts(2);
     if (ports.size() < 2) {
-        m_error = "keine freien Ports";
+        error = "keine freien Ports";
         return false;
     }
+    return true;
+}
+
+bool DovecotServer::startOnce()
+{
+    m_error.clear();
+    QList<quint16> ports;
+    if (!prepareServer("dovecot", m_lowPorts, m_dir, ports, m_error))
+        return false;
+    const QString d = m_dir->path();
     m_plainPort = ports[0];
     m_tlsPort = m_tls ? ports[1] : 0;
 
@@ -514,23 +525,10 @@ bool EximServer::start()
 bool EximServer::startOnce()
 {
     m_error.clear();
-    if (caFile().isEmpty()) {
-        m_error = "Zertifikate: " + pki().error;
+    QList<quint16> ports;
+    if (!prepareServer("exim", m_lowPorts, m_dir, ports, m_error))
         return false;
-    }
-    trustTestCa();
-    removeDir(m_dir);
-    m_dir = makeDir("exim");
     const QString d = m_dir->path();
-    if (const QString blocked = blockedAncestor(d); !blocked.isEmpty()) {
-        m_error = blocked + " ist für die Dienste nicht zugänglich (Rechte 0755 nötig; TMPDIR anders setzen)";
-        return false;
-    }
-    const QList<quint16> ports = m_lowPorts ? freeLowPorts(2) : freePorts(2);
-    if (ports.size() < 2) {
-        m_error = "keine freien Ports";
-        return false;
-    }
     m_submissionPort = ports[0];
     m_smtpsPort = m_tls ? ports[1] : 0;
     for (const char* sub : {"/spool", "/log", "/mail/new", "/mail/cur", "/mail/tmp"})
