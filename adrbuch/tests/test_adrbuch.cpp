@@ -16,25 +16,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "testhilfen.h"
+
 #include <unistd.h>
 
 namespace {
-
-QByteArray crlf(const QStringList& zeilen)
-{
-    QByteArray b;
-    for (const QString& z : zeilen)
-        b += z.toUtf8() + "\r\n";
-    return b;
-}
-
-QStringList texte(const QListWidget* l)
-{
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
-    return r;
-}
 
 // A target that records instead of typing.
 struct TestZiel : Zielfenster {
@@ -210,7 +196,7 @@ private slots:
         Form1 f(o.datei, ziel);
         f.Laden();
         QCOMPARE(o.lesen(), crlf({KeineEintraege}));
-        QCOMPARE(texte(f.List1), QStringList{KeineEintraege});
+        QCOMPARE(listenTexte(f.List1), QStringList{KeineEintraege});
         QCOMPARE(f.List1->currentRow(), 0);
         QCOMPARE(f.windowTitle(), QString("Adrbuch "));
         QVERIFY(f.windowState() & Qt::WindowMaximized);
@@ -220,7 +206,7 @@ private slots:
         QVERIFY(f.List2->isHidden());
         QVERIFY(f.List2->count() >= 4);
         QCOMPARE(f.List2->count() % 2, 0);
-        QVERIFY(texte(f.List2).contains(QString::number(QCoreApplication::applicationPid())));
+        QVERIFY(listenTexte(f.List2).contains(QString::number(QCoreApplication::applicationPid())));
         QVERIFY(sp.aufrufe.isEmpty());
         QStringList knoepfe;
         for (QWidget* x = f.List1->nextInFocusChain(); x != f.List1; x = x->nextInFocusChain())
@@ -238,7 +224,7 @@ private slots:
         TestZiel ziel;
         Form1 f(o.datei, ziel);
         f.Laden();
-        QCOMPARE(texte(f.List1), QStringList({"Ärger @x.de", "Bert " + B, "zora@x.de Zora"}));
+        QCOMPARE(listenTexte(f.List1), QStringList({"Ärger @x.de", "Bert " + B, "zora@x.de Zora"}));
         QCOMPARE(f.List1->currentRow(), 0);
         QCOMPARE(f.ZielProzess, qint64(0));  // no process owns a window here
     }
@@ -250,7 +236,7 @@ private slots:
         TestZiel ziel;
         Form1 f(o.datei, ziel);
         f.Laden();
-        QCOMPARE(texte(f.List1), QStringList{KeineEintraege});
+        QCOMPARE(listenTexte(f.List1), QStringList{KeineEintraege});
         QCOMPARE(o.lesen(), QByteArray("\r\n  \r\n"));  // the file keeps what it held
     }
 
@@ -328,7 +314,7 @@ private slots:
         sp.beiDialog = [&](const Aufruf&) { QCOMPARE(o.lesen(), crlf({"Anna Alt " + A, "Bert Braun " + B})); };
         f.CmdSortierung->click();
         QCOMPARE(sp.meldungen(), QStringList{"Die Sortierung wurde herumgedreht!"});
-        QCOMPARE(texte(f.List1), QStringList({"Anna Alt " + A, "Bert Braun " + B}));
+        QCOMPARE(listenTexte(f.List1), QStringList({"Anna Alt " + A, "Bert Braun " + B}));
         QCOMPARE(f.List1->currentRow(), 0);
         QVERIFY(QDir(o.dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"adrbuch.txt"});
 
@@ -337,7 +323,7 @@ private slots:
         o.schreiben(crlf({KeineEintraege}));
         f.CmdSortierung->click();
         QCOMPARE(o.lesen(), QByteArray());
-        QCOMPARE(texte(f.List1), QStringList{KeineEintraege});
+        QCOMPARE(listenTexte(f.List1), QStringList{KeineEintraege});
     }
 
     // ---- the hand-over ----
@@ -493,7 +479,7 @@ private slots:
         QCOMPARE(gezeigt, 2);
         // saved with CR LF line ends and one more CR LF at the end
         QCOMPARE(o.lesen(), crlf({"zora@x.de Zora", "xß", "Bert " + B, "Älter ä@x.de", ""}));
-        QCOMPARE(texte(f.List1), QStringList({"Älter ä@x.de", "Bert " + B, "xß", "zora@x.de Zora"}));
+        QCOMPARE(listenTexte(f.List1), QStringList({"Älter ä@x.de", "Bert " + B, "xß", "zora@x.de Zora"}));
         QCOMPARE(f.List1->currentRow(), 0);
         QVERIFY(sp.aufrufe.isEmpty());
     }

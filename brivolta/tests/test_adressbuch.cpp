@@ -14,23 +14,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "testhilfen.h"
+
 namespace {
-
-QByteArray crlf(const QStringList& zeilen)
-{
-    QByteArray b;
-    for (const QString& z : zeilen)
-        b += z.toUtf8() + "\r\n";
-    return b;
-}
-
-QStringList listenTexte(const QListWidget* l)
-{
-    QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
-    return r;
-}
 
 // Shown and active, so that shortcuts and mnemonics work.
 bool aktivZeigen(QWidget& w)

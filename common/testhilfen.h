@@ -1,0 +1,24 @@
+// Small helpers shared by the window tests of the programs.
+#pragma once
+
+#include <QByteArray>
+#include <QListWidget>
+#include <QStringList>
+
+// The lines as a file of the programs holds them: each ended by CR LF, UTF-8.
+inline QByteArray crlf(const QStringList& zeilen)
+{
+    QByteArray b;
+    for (const QString& z : zeilen)
+        b += z.toUtf8() + "\r\n";
+    return b;
+}
+
+// The texts of a list's entries, in order.
+inline QStringList listenTexte(const QListWidget* l)
+{
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i)
+        r << l->item(i)->text();
+    return r;
+}
