@@ -39,7 +39,8 @@ QStringList KontoLesen(const QString& pfad, bool stutzen)
             break;
         // Lengthen the file by one empty line and read it again from the top.
         QFile anhang(pfad);
-        if (!anhang.exists() || !anhang.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        // Unbuffered, so that a refused write shows here and not only when the file is closed.
+        if (!anhang.exists() || !anhang.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
             anhang.write("\r\n") != 2)
             break;
         anhang.close();

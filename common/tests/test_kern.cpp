@@ -163,13 +163,20 @@ private slots:
         // a file that cannot be lengthened ends the procedure at once: values stay empty
         QCOMPARE(KontoLesen(d.filePath("weg.mkd")), QStringList(QList<QString>(19)));
         QVERIFY(!QFile::exists(d.filePath("weg.mkd")));
+        // A file that exists but refuses to grow, even for root: the kernel's version line.
+        w = KontoLesen("/proc/version");
+        QVERIFY(w[0].startsWith("Linux"));
+        QCOMPARE(w[1], QString());
+        QCOMPARE(w.size(), 19);
+        // A read-only file, where the rights apply (not for root).
         schreiben(p, "a\r\nb\r\n");
         QFile::setPermissions(p, QFileDevice::ReadOwner);
-        if (QFileInfo(p).isWritable())
-            QSKIP("running with rights that ignore file permissions");
-        w = KontoLesen(p);
-        QCOMPARE(w[1], QString("b"));
-        QCOMPARE(w[2], QString());
+        if (!QFileInfo(p).isWritable()) {
+            w = KontoLesen(p);
+            QCOMPARE(w[1], QString("b"));
+            QCOMPARE(w[2], QString());
+            QCOMPARE(lesen(p), QByteArray("a\r\nb\r\n"));
+        }
     }
 
     void klaenge()
