@@ -223,11 +223,162 @@ struct Ersetzung {
 
 }  // namespace
 
+namespace {
+
+// What the head of one MIME part says about it.
+struct Teilkopf {
+    bool dateiname = false;    // a name or filename parameter
+    bool anlage = false;       // Content-Disposition: attachment
+    bool text = true;          // no Content-Type, or a text type
+    bool nachricht = false;    // message/rfc822: an attached mail, whose own head follows
+    QByteArray grenze;         // the boundary of a multipart
+};
+
+QByteArrayView Gestutzt(QByteArrayView t)
+{
+    while (!t.isEmpty() && (IstLeerraum(t.front()) || t.front() == '\r' || t.front() == '\n'))
+        t = t.sliced(1);
+    while (!t.isEmpty() && (IstLeerraum(t.back()) || t.back() == '\r' || t.back() == '\n'))
+        t.chop(1);
+    return t;
+}
+
+bool GleichOhneFall(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
+}
+
+bool BeginntOhneFall(QByteArrayView t, QByteArrayView anfang)
+{
+    return t.size() >= anfang.size() && GleichOhneFall(t.first(anfang.size()), anfang);
+}
+
+// The pieces of a field value between semicolons that stand outside quotes.
+QList<QByteArrayView> Stuecke(QByteArrayView wert)
+{
+    QList<QByteArrayView> r;
+    bool zitat = false;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < wert.size(); ++i) {
+        if (wert[i] == '\\' && zitat)
+            ++i;
+        else if (wert[i] == '"')
+            zitat = !zitat;
+        else if (wert[i] == ';' && !zitat) {
+            r << Gestutzt(wert.sliced(anfang, i - anfang));
+            anfang = i + 1;
+        }
+    }
+    r << Gestutzt(wert.sliced(std::min(anfang, wert.size())));
+    return r;
+}
+
+// Takes one Content-Type or Content-Disposition field (continuation lines included) into `teil`.
+void FeldAuswerten(QByteArrayView feld, Teilkopf& teil)
+{
+    const qsizetype doppelpunkt = feld.indexOf(':');
+    if (doppelpunkt < 0)
+        return;
+    const bool typ = GleichOhneFall(Gestutzt(feld.first(doppelpunkt)), "Content-Type");
+    const QList<QByteArrayView> stuecke = Stuecke(feld.sliced(doppelpunkt + 1));
+    const QByteArrayView art = stuecke.value(0);
+    if (typ) {
+        teil.text = art.isEmpty() || BeginntOhneFall(art, "text/");
+        teil.nachricht = GleichOhneFall(art, "message/rfc822");
+    } else if (GleichOhneFall(art, "attachment")) {
+        teil.anlage = true;
+    }
+    for (qsizetype i = 1; i < stuecke.size(); ++i) {
+        const qsizetype gleich = stuecke[i].indexOf('=');
+        if (gleich < 0)
+            continue;
+        QByteArrayView name = Gestutzt(stuecke[i].first(gleich));
+        if (const qsizetype stern = name.indexOf('*'); stern >= 0)
+            name = name.first(stern);  // RFC 2231: name*=, name*0=, name*0*=
+        if (GleichOhneFall(name, "name") || GleichOhneFall(name, "filename"))
+            teil.dateiname = true;
+        else if (typ && GleichOhneFall(name, "boundary") && BeginntOhneFall(art, "multipart/")) {
+            QByteArrayView grenze = Gestutzt(stuecke[i].sliced(gleich + 1));
+            if (grenze.size() >= 2 && grenze.front() == '"' && grenze.back() == '"')
+                grenze = grenze.sliced(1, grenze.size() - 2);
+            teil.grenze = grenze.toByteArray();
+        }
+    }
+}
+
+}  // namespace
+
+bool AnlagenAngekuendigt(QByteArrayView anfang)
+{
+    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
+    QList<QByteArray> grenzen;
+    bool imKopf = true, obersterKopf = true;
+    Teilkopf teil;
+    QByteArray feld;  // the Content field being read, its continuation lines joined
+    qsizetype pos = 0;
+    while (pos < anfang.size()) {
+        qsizetype ende = anfang.indexOf('\n', pos);
+        if (ende < 0)
+            ende = anfang.size();
+        QByteArrayView zeile = anfang.sliced(pos, ende - pos);
+        pos = ende + 1;
+        if (zeile.endsWith('\r'))
+            zeile.chop(1);
+
+        if (!imKopf) {
+            // In a body only a boundary line matters: the head of the next part follows it.
+            if (!zeile.startsWith("--"))
+                continue;
+            for (const QByteArray& g : std::as_const(grenzen)) {
+                if (!zeile.sliced(2).startsWith(g))
+                    continue;
+                const QByteArrayView rest = zeile.sliced(2 + g.size());
+                if (Gestutzt(rest).isEmpty()) {
+                    imKopf = true;
+                    break;
+                }
+                if (rest.startsWith("--"))
+                    break;  // the end of that multipart
+            }
+            continue;
+        }
+
+        if (!zeile.isEmpty() && IstLeerraum(zeile.front())) {
+            if (!feld.isEmpty())
+                feld += zeile;
+            continue;
+        }
+        FeldAuswerten(feld, teil);
+        feld.clear();
+        if (!zeile.isEmpty()) {
+            if (BeginntOhneFall(zeile, "Content-Type:") || BeginntOhneFall(zeile, "Content-Disposition:"))
+                feld = zeile.toByteArray();
+            continue;
+        }
+        // The empty line ends the head of this part.
+        if (teil.dateiname || teil.anlage)
+            return true;
+        if (obersterKopf && teil.text && teil.grenze.isEmpty())
+            return false;  // a plain single-part text mail
+        obersterKopf = false;
+        if (!teil.grenze.isEmpty())
+            grenzen << teil.grenze;
+        imKopf = teil.nachricht;  // an attached mail begins with a head of its own
+        teil = {};
+    }
+    if (imKopf) {  // a head cut off at the end of the bytes
+        FeldAuswerten(feld, teil);
+        if (teil.dateiname || teil.anlage)
+            return true;
+    }
+    return Suchen(anfang, "\tname=\"") >= 0;
+}
+
 Kopf KopfAusBytes(QByteArrayView anfang)
 {
     anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
     Kopf k;
-    k.HatAnlagen = Suchen(anfang, "\tname=\"") >= 0;
+    k.HatAnlagen = AnlagenAngekuendigt(anfang);
     QByteArray speicher;
     const QByteArrayView kopf = KopfBytes(anfang, speicher);
     if (kopf.isEmpty())
@@ -407,7 +558,7 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger)
 {
     anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
     Kopfwerte w;
-    w.HatAnlagen = Suchen(anfang, "\tname=\"") >= 0;
+    w.HatAnlagen = AnlagenAngekuendigt(anfang);
     QByteArray kopfSpeicher, wertSpeicher;
     const QByteArrayView kopf = KopfBytes(anfang, kopfSpeicher);
     const bool nurLeerraum = std::all_of(kopf.begin(), kopf.end(), [](char c) {

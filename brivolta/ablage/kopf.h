@@ -23,6 +23,14 @@ struct Kopf {
     bool HatAnlagen = false;  // a MIME part announces a file name within the bytes read
 };
 
+// Whether the first bytes of a mail (at most KopfLeseGrenze of them) announce an attachment: a
+// MIME part (the mail itself, a part of a multipart, also in an attached mail) whose
+// Content-Type or Content-Disposition names a file by a name or filename parameter (quoted or
+// not, on the field's line or a continuation, RFC 2231 forms such as name*= too) or whose
+// disposition is "attachment". A plain single-part text mail never is; in every other mail a
+// file name announced on a continuation line (a tab followed by name=") counts wherever it stands.
+bool AnlagenAngekuendigt(QByteArrayView anfang);
+
 // The head from the first bytes of a mail file (at most KopfLeseGrenze of them). The head ends at
 // the first empty line; without one it is empty. Bytes are read as UTF-8 when the head is valid
 // UTF-8 and as Windows-1252 otherwise. A file whose lines end in LF alone is read as if they

@@ -164,7 +164,8 @@ private slots:
         QCOMPARE(Zeile(datei, mail), zeile);
     }
 
-    // The attachment test looks at the first 16000 bytes, and only for the exact form.
+    // The attachment test looks at the first 16000 bytes. In a multipart mail a tab followed by
+    // name=" counts wherever it stands, as it always did.
     void anlagenMarke_data()
     {
         QTest::addColumn<int>("ende");  // the byte at which the announcement ends
@@ -182,12 +183,97 @@ private slots:
         QFETCH(int, ende);
         QFETCH(QByteArray, ankuendigung);
         QFETCH(bool, marke);
-        QByteArray mail = Mail({"Received: x", "From: Max Muster <m@x.de>", "Subject: Hallo"});
+        QByteArray mail = Mail({"Received: x", "From: Max Muster <m@x.de>", "Subject: Hallo",
+                                "Content-Type: multipart/mixed; boundary=g"});
         mail += QByteArray(ende - mail.size() - ankuendigung.size(), 'x') + ankuendigung;
         mail += QByteArray(20000 - mail.size(), 'y');  // a mail of 20000 bytes
         QCOMPARE(KopfwerteLesen(mail).HatAnlagen, marke);
         QCOMPARE(KopfAusBytes(mail).HatAnlagen, marke);
         QCOMPARE(Zeile("20100418_090000.eml", mail).contains(Marke), marke);
+    }
+
+    // Every way in which a MIME part announces a file, against the mark; a plain text mail is
+    // never marked, whatever its text says.
+    void anlagenKoepfe_data()
+    {
+        QTest::addColumn<QByteArray>("mail");
+        QTest::addColumn<bool>("marke");
+        const QByteArray kopf = "From: m@x.de\r\nSubject: Hallo\r\nMIME-Version: 1.0\r\n";
+        const QByteArray gemischt = kopf + "Content-Type: multipart/mixed; boundary=\"g 1\"\r\n\r\nVorwort\r\n";
+        auto teil = [&](const QByteArray& teilkopf) {
+            return gemischt + "--g 1\r\nContent-Type: text/plain\r\n\r\nText\r\n--g 1\r\n" + teilkopf +
+                   "\r\n\r\nJVBERi0x\r\n--g 1--\r\n";
+        };
+        QTest::newRow("Vorführmail: name= auf der Zeile selbst")
+            << teil("Content-Type: text/plain; charset=utf-8; name=\"Anfahrt.txt\"") << true;
+        QTest::newRow("name ohne Anführungszeichen") << teil("Content-Type: application/pdf; name=a.pdf") << true;
+        QTest::newRow("Fortsetzung mit Leerzeichen") << teil("Content-Type: application/pdf;\r\n   name=\"a.pdf\"")
+                                                     << true;
+        QTest::newRow("Fortsetzung mit Tab (bisherige Form)")
+            << teil("Content-Type: application/pdf;\r\n\tname=\"a.pdf\"") << true;
+        QTest::newRow("Leerraum um =") << teil("Content-Type: application/pdf; name =\t\"a.pdf\"") << true;
+        QTest::newRow("filename in der Disposition") << teil("Content-Disposition: inline; filename=a.pdf") << true;
+        QTest::newRow("RFC 2231 name*") << teil("Content-Type: application/pdf;\r\n name*=utf-8''%C3%A4.pdf") << true;
+        QTest::newRow("RFC 2231 filename*0*")
+            << teil("Content-Disposition: attachment;\r\n filename*0*=utf-8''a;\r\n filename*1=b.pdf") << true;
+        QTest::newRow("attachment ohne Namen") << teil("Content-Type: application/pdf\r\nContent-Disposition: ATTACHMENT")
+                                               << true;
+        QTest::newRow("Feldnamen klein geschrieben") << teil("content-type: image/png; NAME=b.png") << true;
+        QTest::newRow("Teil ohne Namen") << teil("Content-Type: text/html; charset=utf-8") << false;
+        QTest::newRow("inline ohne Namen") << teil("Content-Disposition: inline") << false;
+        QTest::newRow("name= nur in einem anderen Kopffeld")
+            << teil("Content-Type: text/plain\r\nX-Hinweis: name=\"a.pdf\"; filename=b.pdf") << false;
+        QTest::newRow("name= im Text eines Teils")
+            << gemischt + "--g 1\r\nContent-Type: text/plain\r\n\r\nContent-Type: x; name=a.pdf\r\n--g 1--\r\n"
+            << false;
+        QTest::newRow("Zeichenkette mit Semikolon")
+            << teil("Content-Type: application/pdf; x-info=\"a; name=b\"") << false;
+        QTest::newRow("verschachtelt")
+            << gemischt + "--g 1\r\nContent-Type: multipart/alternative; boundary=innen\r\n\r\n--innen\r\n"
+                          "Content-Type: text/plain\r\n\r\nText\r\n--innen--\r\n--g 1\r\n"
+                          "Content-Disposition: attachment; filename=\"a.zip\"\r\n\r\nUEs\r\n--g 1--\r\n"
+            << true;
+        QTest::newRow("angehängte Mail ohne Anlage")
+            << teil("Content-Type: message/rfc822") << false;
+        QTest::newRow("in einer angehängten Mail")
+            << gemischt + "--g 1\r\nContent-Type: message/rfc822\r\n\r\nFrom: a@b.de\r\n"
+                          "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\n"
+                          "Content-Type: application/pdf; name=c.pdf\r\n\r\nJVB\r\n--x--\r\n--g 1--\r\n"
+            << true;
+        QTest::newRow("Mail aus einem einzigen benannten Teil")
+            << kopf + "Content-Type: application/pdf; name=\"a.pdf\"\r\n\r\nJVBERi0x\r\n" << true;
+        QTest::newRow("einfache Textmail") << kopf + "Content-Type: text/plain; charset=utf-8\r\n\r\nHallo\r\n"
+                                           << false;
+        QTest::newRow("einfache Textmail mit Dateikopf im Text")
+            << kopf + "Content-Type: text/plain\r\n\r\nSo sieht es aus:\r\nContent-Type: a/b;\r\n\tname=\"x.pdf\"\r\n"
+                      "Content-Disposition: attachment\r\n"
+            << false;
+        QTest::newRow("Textmail ohne Content-Type") << kopf + "\r\nname=\"a.pdf\"; filename=b\r\n" << false;
+        QTest::newRow("LF allein") << QByteArray(teil("Content-Type: application/pdf; name=a.pdf")).replace("\r\n", "\n")
+                                   << true;
+        QTest::newRow("Kopf des Teils an der Grenze abgeschnitten")
+            << gemischt + QByteArray(16000 - gemischt.size() - 60, 'x') +
+                   "\r\n--g 1\r\nContent-Type: application/pdf;\r\n name=\"a.pdf\""
+            << true;
+    }
+    void anlagenKoepfe()
+    {
+        QFETCH(QByteArray, mail);
+        QFETCH(bool, marke);
+        QCOMPARE(AnlagenAngekuendigt(mail), marke);
+        QCOMPARE(KopfwerteLesen(mail).HatAnlagen, marke);
+        QCOMPARE(KopfAusBytes(mail).HatAnlagen, marke);
+    }
+
+    // The demo mail with an attachment is marked, the other two are not.
+    void anlagenVorfuehrmails()
+    {
+        const QString ordner = qEnvironmentVariable("BRIVOLTA_SOURCE") + "/scripts/demo/";
+        for (const auto& [name, marke] : {std::pair{"mail1.eml", true}, {"mail2.eml", false}, {"mail3.eml", false}}) {
+            QFile f(ordner + name);
+            QVERIFY2(f.open(QIODevice::ReadOnly), name);
+            QCOMPARE(KopfwerteLesen(f.read(KopfLeseGrenze)).HatAnlagen, marke);
+        }
     }
 
     // The short way for the usual charsets gives what the general decoder gives.
