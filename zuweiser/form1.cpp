@@ -5,6 +5,14 @@
 
 #include <QListWidget>
 
+QString AndererStandardText(const QString& programm)
+{
+    return QStringLiteral("Brivolta wurde als Standardmailprogramm eingetragen, aber Mail-Links öffnet weiterhin "
+                          "„%1“:\r\nFür Ihr Benutzerkonto ist dieses Programm als Standard festgelegt. Wählen Sie "
+                          "Brivolta in den Einstellungen Ihrer Arbeitsumgebung unter „Standardanwendungen“ aus.")
+        .arg(programm);
+}
+
 QString ProgrammpfadBilden(const QString& exeOrdner)
 {
     return exeOrdner.endsWith(QLatin1Char('/')) ? exeOrdner : exeOrdner + QLatin1Char('/');
@@ -48,8 +56,15 @@ void Form1::Form_Load(const QString& exeOrdner)
     Root = List1->item(2)->data(Qt::UserRole).value<RegGriff>();
     QString Field;
     QVariant Value = Programmpfad + QStringLiteral("brivolta");
-    if (RegValueSet(Root, Key, Field, Value) != 0)
+    if (RegValueSet(Root, Key, Field, Value) != 0) {
         plattform().Meldung(QStringLiteral("Registrierung als Standardmailprogramm war nicht möglich!"));
+        return;
+    }
+    // A setting of the user's own (or of the desktop) wins over the system's: then mailto links
+    // still go to the other program, and the user is told so instead of a success.
+    const std::optional<QString> standard = MailtoStandardAbfragen();
+    if (standard && !standard->isEmpty() && *standard != DesktopDateiname)
+        plattform().Meldung(AndererStandardText(AnwendungsName(*standard)));
     else
         plattform().Meldung(QStringLiteral("Brivolta wurde als Standardmailprogramm registriert!"));
 }

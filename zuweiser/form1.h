@@ -10,6 +10,10 @@ class QListWidget;
 // The folder of zuweiser's executable as it is, with "/" appended unless it ends in one.
 QString ProgrammpfadBilden(const QString& exeOrdner);
 
+// The message when the desktop still starts another program for mailto links after the
+// registration (a setting of the user wins), naming that program.
+QString AndererStandardText(const QString& programm);
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:

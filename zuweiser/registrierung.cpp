@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -255,7 +257,8 @@ QByteArray DesktopEintrag(const QString& programm)
     d += "Name=Brivolta\n";
     d += "GenericName=Mailprogramm\n";
     d += "Comment=Mails lesen, schreiben und verschicken\n";
-    d += "Exec=" + ExecWert(programm).toUtf8() + "\n";
+    // %u: the desktop passes the mailto link, which brivolta opens as a new mail.
+    d += "Exec=" + ExecWert(programm).toUtf8() + " %u\n";
     d += "Terminal=false\n";
     d += "MimeType=" + MailtoTyp.toUtf8() + ";\n";
     d += "Categories=Network;Email;\n";
@@ -474,4 +477,46 @@ qint32 RegValueGet(RegGriff& Root, QString& Key, QString& Field, QVariant& Value
         }
     }
     return Reg::ERROR_FILE_NOT_FOUND;
+}
+
+// ---- What the desktop answers ---------------------------------------------------------------
+
+std::optional<QString> MailtoStandardAbfragen()
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), MailtoTyp});
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+QString AnwendungsName(const QString& desktopId)
+{
+    QStringList ordner;
+    const QString heim = qEnvironmentVariable("XDG_DATA_HOME");
+    ordner << (heim.startsWith(QLatin1Char('/')) ? heim : QDir::homePath() + QStringLiteral("/.local/share"));
+    for (const QByteArray& teil : qgetenv("XDG_DATA_DIRS").split(':'))
+        if (teil.startsWith('/'))
+            ordner << QFile::decodeName(teil);
+    if (ordner.size() == 1)
+        ordner << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    if (schlichterName(desktopId)) {
+        for (const QString& o : std::as_const(ordner)) {
+            const QString datei = unter(unter(o, QStringLiteral("applications")), desktopId);
+            if (!QFileInfo(datei).isFile())
+                continue;
+            const QString name = SchluesselWert(lesen(datei), QStringLiteral("Desktop Entry"), QStringLiteral("Name"));
+            if (!name.trimmed().isEmpty())
+                return name.trimmed();
+        }
+    }
+    return desktopId;
 }

@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 using RegGriff = quint32;  // a predefined root key handle
 
 namespace Reg {
@@ -77,7 +79,7 @@ QString ExecWert(const QString& programm);
 // The arguments of an Exec value, quoting and escapes undone (field codes stay as they are).
 QStringList ExecZerlegen(const QString& wert);
 
-// The whole desktop entry that starts `programm`.
+// The whole desktop entry that starts `programm` with the mailto link as its argument.
 QByteArray DesktopEintrag(const QString& programm);
 // The value of key `schluessel` in group `gruppe` of a desktop entry or key file; empty if absent.
 QString SchluesselWert(const QByteArray& datei, const QString& gruppe, const QString& schluessel);
@@ -87,3 +89,11 @@ QStringList MailtoStandard(const QByteArray& mimeapps);
 // mimeapps.list with `eintrag` first in the mailto default under [Default Applications];
 // every other line stays as it was.
 QByteArray MailtoEintragen(const QByteArray& mimeapps, const QString& eintrag);
+
+// The desktop entry that the desktop starts for mailto links, as `xdg-mime query default
+// x-scheme-handler/mailto` answers (a setting of the user wins over the system's); empty when
+// it names none, nullopt when it cannot be asked.
+std::optional<QString> MailtoStandardAbfragen();
+// The name under which the desktop shows a desktop entry (its Name), or the id when the entry
+// cannot be found in the user's or the system's applications folders.
+QString AnwendungsName(const QString& desktopId);

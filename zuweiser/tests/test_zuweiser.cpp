@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(o.konfiguration, konfiguration);
     }
 
-    // The Exec line says exactly the program, whatever its folder is called.
+    // The Exec line says exactly the program, whatever its folder is called, and passes the link.
     void execZeile_data()
     {
         QTest::addColumn<QString>("programm");
@@ -199,9 +199,9 @@ private slots:
         QFETCH(QString, programm);
         QFETCH(QString, exec);
         const QByteArray eintrag = DesktopEintrag(programm);
-        QVERIFY2(eintrag.contains("\nExec=" + exec.toUtf8() + "\n"), eintrag.constData());
+        QVERIFY2(eintrag.contains("\nExec=" + exec.toUtf8() + " %u\n"), eintrag.constData());
         const QStringList args = ExecZerlegen(SchluesselWert(eintrag, "Desktop Entry", "Exec"));
-        QCOMPARE(args, QStringList{programm});
+        QCOMPARE(args, (QStringList{programm, "%u"}));
     }
 
     void execZerlegen()
@@ -291,7 +291,7 @@ private slots:
 
         QCOMPARE(xdgStandard(), QStringLiteral("brivolta.desktop"));
         const QByteArray eintrag = lesen(eintragPfad());
-        QCOMPARE(SchluesselWert(eintrag, "Desktop Entry", "Exec"), installiert + "/brivolta");
+        QCOMPARE(SchluesselWert(eintrag, "Desktop Entry", "Exec"), installiert + "/brivolta %u");
         QCOMPARE(SchluesselWert(eintrag, "Desktop Entry", "Type"), QStringLiteral("Application"));
         QVERIFY(QFileInfo(eintragPfad()).permissions() & QFileDevice::ReadOther);
         QCOMPARE(lesen(listePfad()), QByteArray("[Default Applications]\nx-scheme-handler/mailto=brivolta.desktop;\n"));
@@ -354,7 +354,7 @@ private slots:
         QFETCH(QString, befehl);
         QCOMPARE(ProgrammpfadBilden(ordner) + "brivolta", befehl);
         QCOMPARE(registrieren(ordner), QStringList{Erfolg});
-        QCOMPARE(SchluesselWert(lesen(eintragPfad()), "Desktop Entry", "Exec"), befehl);
+        QCOMPARE(SchluesselWert(lesen(eintragPfad()), "Desktop Entry", "Exec"), befehl + " %u");
         QCOMPARE(gelesen(), befehl);
     }
 
@@ -369,6 +369,33 @@ private slots:
         if (gio.startsWith("<gio fehlt>"))
             QSKIP("gio ist nicht installiert");
         QVERIFY2(gio.section('\n', 0, 0).endsWith(": brivolta.desktop"), qPrintable(gio));
+    }
+
+    // A mailto default of the user's own wins over the system's: the registration is written,
+    // but the message names the program that still gets the links; once the user's setting
+    // names brivolta, the registration reports success again.
+    void benutzerEinstellungGewinnt()
+    {
+        programmAnlegen(wurzel + "/usr/bin/anderes");
+        schreiben(wurzel + "/home/.local/share/applications/anderes.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Anderes Mailprogramm\nExec=" + QFile::encodeName(wurzel) +
+                      "/usr/bin/anderes %u\nMimeType=x-scheme-handler/mailto;\n");
+        const QString benutzerListe = wurzel + "/home/.config/mimeapps.list";
+        schreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=anderes.desktop;\n");
+
+        QCOMPARE(registrieren(installiert), QStringList{AndererStandardText("Anderes Mailprogramm")});
+        QCOMPARE(xdgStandard(), QStringLiteral("anderes.desktop"));
+        QCOMPARE(MailtoStandard(lesen(listePfad())), QStringList{"brivolta.desktop"});
+        QVERIFY(AndererStandardText("X").contains("„X“"));
+        QCOMPARE(lesen(benutzerListe), QByteArray("[Default Applications]\nx-scheme-handler/mailto=anderes.desktop;\n"));
+
+        // An entry of the user's setting that is not installed does not count.
+        schreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;\n");
+        QCOMPARE(registrieren(installiert), QStringList{Erfolg});
+
+        schreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=brivolta.desktop;anderes.desktop\n");
+        QCOMPARE(registrieren(installiert), QStringList{Erfolg});
+        QCOMPARE(AnwendungsName("unbekannt.desktop"), QStringLiteral("unbekannt.desktop"));
     }
 
     // Without a writable place for the registration nothing is written.
