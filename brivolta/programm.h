@@ -15,6 +15,9 @@ struct Programmwerte {
     QStringList Kontodaten = QStringList(QList<QString>(19));  // the Hauptkonto, index 0 to 18
     int Startlauf = 0;
 
+    // mailto links of the program's start and of later starts, waiting to be opened as new mails
+    QStringList MailtoLinks;
+
     QString Uebergabe;  // the address handed back by the address book window, empty on cancel
     QString Fragetext;  // the question of the Ja/Nein/Abbruch window
     int Antwort = 0;    // its answer: 1 Ja, 2 Nein, 3 Abbruch

@@ -98,11 +98,21 @@ void BrivoltaStart::HauptfensterZeigen()
     {
         Form1 f(w);
         f.Laden();
+        hauptfenster = &f;
+        // A link of the start opens as soon as the window is shown (after the first fetch).
+        QTimer::singleShot(0, &f, &Form1::MailtoLinksOeffnen);
         hauptfensterZeigen(f);
+        hauptfenster = nullptr;
     }
     WartetonStop(w.WartenMp3);
     ZeileSchreiben(w.MailTmp, QStringLiteral("ende"));
     Entladen();
+}
+
+void BrivoltaStart::MailtoLinksWeitergeben()
+{
+    if (hauptfenster)
+        hauptfenster->MailtoLinksOeffnen();
 }
 
 void BrivoltaStart::Entladen()

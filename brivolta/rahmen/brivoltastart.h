@@ -29,6 +29,9 @@ public:
     // How the main window is shown modally; tests replace it.
     std::function<void(Form1&)> hauptfensterZeigen;
 
+    // Hands the waiting mailto links (w.MailtoLinks) to the main window once it is open.
+    void MailtoLinksWeitergeben();
+
 signals:
     void beendet();
 
@@ -39,4 +42,5 @@ private:
 
     Programmwerte& w;
     bool entladen = false;
+    Form1* hauptfenster = nullptr;  // while the main window is open
 };

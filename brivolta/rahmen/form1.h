@@ -13,6 +13,8 @@
 #include "programm.h"
 
 #include "mimenachricht.h"
+#include "mailtolink.h"
+#include "verweise.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -105,6 +107,11 @@ public:
     QString GemerkterOrdner;
     int GemerkterIndex = -1;
     QString KopfBlock;
+    // The thread of the last opened mail (recorded with KopfBlock), and the thread headers of
+    // the mail being written: a reply and a list reply carry them, also through a draft.
+    QString GezeigteMessageId;
+    Antwortbezug GezeigterBezug;
+    Antwortbezug Bezug;
     bool ListeNichtNeu = false;
     int LeseBestStatus = 0;
     QString MeldungsText;
@@ -129,6 +136,9 @@ public:
     void MDKonto_Click();
     void MHilfe_Click();
     void MDBrivoltaBeenden_Click();
+    // Opens the waiting mailto links of w.MailtoLinks as new mails, one after the other, and
+    // brings the window to the front; waits while a dialog is open or a send or fetch runs.
+    void MailtoLinksOeffnen();
     void Timer1Msg_Timer();
     void Dir1_KeyPress(int& KeyAscii);
 
@@ -234,6 +244,10 @@ public:
     void MDMailBeantworten_Click();
     void MDWeiterleitung_Click();
     void MDListenAntwort_Click();
+    // A new mail as the new-mail command prepares it, its fields filled from a mailto link;
+    // the focus goes into the body, or into An when that is empty. A mail being written is
+    // first offered as a draft.
+    void NeueMailAusLink(const MailtoFelder& felder);
     void MDSendeMail_Click();
     void MDFügeAnlageBei_Click();
     void KopfBlockBilden();

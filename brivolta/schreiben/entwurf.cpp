@@ -22,7 +22,7 @@ void Form1::EntwurfSpeichern()
     // Two drafts of the same second get distinct names; none replaces another.
     const QString datei =
         FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
-    if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5)))) {
+    if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5), Bezug))) {
         plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n"
                                            "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann."),
                             {}, this);

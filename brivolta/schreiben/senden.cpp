@@ -118,6 +118,8 @@ void Form1::DoMailSend()
         smtp.AbsenderName = AbsenderName();
         smtp.AbsenderAdresse = AbsenderAdresse();
         smtp.AntwortAdresse = gewaehlt ? gewaehlt->text() : QString();
+        smtp.AntwortAuf = Bezug.inReplyTo;
+        smtp.Verweise = Bezug.references;
     } else {
         // A receipt goes out in the name of the account, whatever the reading state's sender
         // list holds (the sender of the opened mail).

@@ -5,6 +5,7 @@
 #include "adressen.h"
 #include "konto.h"
 #include "plattform.h"
+#include "texte.h"
 #include "zitat.h"
 
 #include <QAction>
@@ -27,6 +28,17 @@ void Form1::KopfBlockBilden()
     }
     const QString von = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
     KopfBlock = KopfBlockText(von, TxtText(1), TxtText(0), TxtText(4), anlagenZeile);
+
+    GezeigteMessageId.clear();
+    GezeigterBezug = {};
+    if (oMessage) {
+        try {
+            const MimeKopf kopf = oMessage->Kopf();
+            GezeigteMessageId = kopf.Feld("Message-ID");
+            GezeigterBezug = BezugAusKopf(kopf.Feld("In-Reply-To"), kopf.Feld("References"));
+        } catch (const MimeFehler&) {
+        }
+    }
 }
 
 void Form1::MDNeueMail_Click()
@@ -68,6 +80,7 @@ void Form1::MDNeueMail_Click()
         TxtSetzen(i, {});
 
     QWidget* fokus = nullptr;
+    Bezug = {};
     switch (SchreibModus) {
     case 0:
         fokus = Txt(1);
@@ -77,12 +90,14 @@ void Form1::MDNeueMail_Click()
         TxtSetzen(1, gezeigterAbsender);
         TxtSetzen(4, gezeigterBetreff);
         TxtSetzen(5, ZitatText);
+        Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
         if (AktOrdnerPfad == w.EntwuerfePfad) {
             // A draft reopened for editing: its file goes, its text becomes the mail again. Only
             // a file of the drafts folder is ever deleted here.
             if (GezeigteMailDatei.startsWith(w.EntwuerfePfad))
                 QFile::remove(GezeigteMailDatei);
             TxtSetzen(5, MailText);
+            Bezug = GezeigterBezug;  // the draft of a reply still answers the same mail
         }
         fokus = Txt(5);
         break;
@@ -98,6 +113,7 @@ void Form1::MDNeueMail_Click()
         TxtSetzen(1, gezeigteEmpfaenger);
         TxtSetzen(4, gezeigterBetreff);
         TxtSetzen(5, ZitatText);
+        Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
         fokus = Txt(5);
         break;
     default:
@@ -132,4 +148,22 @@ void Form1::MDListenAntwort_Click()
 {
     SchreibModus = 3;
     MDNeueMail_Click();
+}
+
+void Form1::NeueMailAusLink(const MailtoFelder& felder)
+{
+    EntwurfSpeichern();  // asks only while a mail is being written
+    SchreibModus = 0;
+    MDNeueMail_Click();
+    const QString werte[] = {felder.an, felder.cc, felder.bcc, felder.betreff};
+    for (int i = 1; i <= 4; ++i) {
+        // A long address list from a link is taken whole; 1024 characters limit typing only.
+        TxtZeile[i]->setMaxLength(qMax(1024, int(werte[i - 1].size())));
+        TxtSetzen(i, werte[i - 1]);
+    }
+    TxtSetzen(5, felder.text);
+    if (!LeerzeichenStutzen(felder.an).isEmpty()) {
+        Txt(5)->setFocus();
+        TxtKoerper->moveCursor(QTextCursor::Start);
+    }
 }

@@ -168,12 +168,18 @@ int PortWert(const QString& text)
 
 QString Zeitstempel(const QDateTime& zeit) { return zeit.toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 
-QByteArray EntwurfInhalt(const QString& an, const QString& betreff, const QString& koerper)
+QByteArray EntwurfInhalt(const QString& an, const QString& betreff, const QString& koerper,
+                         const Antwortbezug& bezug)
 {
     const QString empfaenger = EinZeilig(LeerzeichenStutzen(an));
+    QString verweise;
+    if (!bezug.inReplyTo.isEmpty())
+        verweise += QStringLiteral("In-Reply-To: ") + EinZeilig(bezug.inReplyTo) + crlf;
+    if (!bezug.references.isEmpty())
+        verweise += QStringLiteral("References: ") + EinZeilig(bezug.references) + crlf;
     const QString text = QStringLiteral("Entwurf der Mail") + crlf + QStringLiteral("From: ") + empfaenger + crlf +
                          QStringLiteral("To: ") + empfaenger + crlf + QStringLiteral("Subject: ") + EinZeilig(betreff) +
-                         crlf + crlf + crlf + crlf + ZeilenumbruecheCrLf(koerper) + crlf;
+                         crlf + verweise + crlf + crlf + crlf + ZeilenumbruecheCrLf(koerper) + crlf;
     return text.toUtf8();
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "verweise.h"
+
 // Every line break of the text (CR LF, LF alone, CR alone) as CR LF.
 QString ZeilenumbruecheCrLf(const QString& text);
 
@@ -73,7 +75,10 @@ QString Zeitstempel(const QDateTime& zeit);
 
 // The draft file: "Entwurf der Mail", "From: " and "To: " with the recipients, "Subject: ",
 // three empty lines, then the body and CR LF; every line ended by CR LF, written as UTF-8.
-QByteArray EntwurfInhalt(const QString& an, const QString& betreff, const QString& koerper);
+// The draft of a reply keeps its thread headers: "In-Reply-To: " and "References: " lines
+// follow the subject when they are not empty.
+QByteArray EntwurfInhalt(const QString& an, const QString& betreff, const QString& koerper,
+                         const Antwortbezug& bezug = {});
 
 // The text of an automatic read receipt: when the mail was read, then the header block.
 QString LeseBestText(const QDateTime& jetzt, const QString& kopfBlock);

@@ -307,6 +307,101 @@ private slots:
         QCOMPARE(server.waitForMails(1).size(), 1);
     }
 
+    // Replies and list replies name the mail they answer and its conversation, as the server
+    // receives them; a forward names nothing. A mail without a Message-ID gives no In-Reply-To.
+    void antwortImGespraech_data()
+    {
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<QByteArray>("kette");  // the thread headers of the answered mail
+        QTest::addColumn<QString>("inReplyTo");
+        QTest::addColumn<QString>("references");
+        const QByteArray kette = "Message-ID: <drei@example.de>\r\nIn-Reply-To: <zwei@example.de>\r\n"
+                                 "References: <eins@example.de>\r\n <zwei@example.de>\r\n";
+        const QString alle = "<eins@example.de> <zwei@example.de> <drei@example.de>";
+        QTest::newRow("Antwort") << 1 << kette << "<drei@example.de>" << alle;
+        QTest::newRow("Listenantwort") << 3 << kette << "<drei@example.de>" << alle;
+        QTest::newRow("Weiterleitung") << 2 << kette << "" << "";
+        QTest::newRow("erste Antwort") << 1 << QByteArray("Message-ID: <eins@example.de>\r\n") << "<eins@example.de>"
+                                       << "<eins@example.de>";
+        QTest::newRow("nur In-Reply-To") << 1 << QByteArray("Message-Id: <b@x>\r\nIn-Reply-To: <a@x>\r\n") << "<b@x>"
+                                         << "<a@x> <b@x>";
+        QTest::newRow("ohne Message-ID") << 1 << QByteArray("References: <eins@example.de>\r\n") << ""
+                                         << "<eins@example.de>";
+    }
+    void antwortImGespraech()
+    {
+        QFETCH(int, modus);
+        QFETCH(QByteArray, kette);
+        QFETCH(QString, inReplyTo);
+        QFETCH(QString, references);
+        Schreibfenster t(konto());
+        Form1& f = *t.f;
+        const QString name = "20261210_080000_1.eml";
+        {
+            QFile d(t.inst.werte.PosteingangPfad + name);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write("From: Max <max@example.org>\r\nTo: liste@example.org\r\nSubject: Frage\r\n" + kette +
+                    "\r\nHallo\r\n");
+        }
+        t.oeffnen(t.inst.werte.PosteingangPfad, name);
+        f.SchreibModus = modus;
+        f.MDNeueMail_Click();
+        if (modus == 2)
+            f.TxtSetzen(1, "anna@example.org");
+        t.sp.antworten << QMessageBox::Yes;
+        f.MDSendeMail_Click();
+        QCOMPARE(t.sp.meldungen(), QStringList{erfolg});
+        const QList<QByteArray> mails = server.waitForMails(1);
+        QCOMPARE(mails.size(), 1);
+        const MimeKopf k = gelesen(mails[0]).Kopf();
+        QCOMPARE(k.Feld("In-Reply-To"), inReplyTo);
+        QCOMPARE(k.Feld("References"), references);
+        QCOMPARE(kopf(mails[0]).count("\nIn-Reply-To:"), inReplyTo.isEmpty() ? 0 : 1);
+        QCOMPARE(kopf(mails[0]).count("\nReferences:"), references.isEmpty() ? 0 : 1);
+    }
+
+    // The draft of a reply keeps the thread: reopened and sent, it still answers the mail.
+    void antwortAlsEntwurf()
+    {
+        Schreibfenster t(konto());
+        Form1& f = *t.f;
+        const Programmwerte& w = t.inst.werte;
+        t.ablegen(treffenMail, w.PosteingangPfad);
+        t.oeffnen(w.PosteingangPfad, treffenMail);
+        f.MDMailBeantworten_Click();
+        t.sp.antworten << QMessageBox::Yes;
+        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
+        const QStringList entwuerfe = dateien(w.EntwuerfePfad);
+        QCOMPARE(entwuerfe.size(), 1);
+        const QByteArray inhalt = dateiInhalt(w.EntwuerfePfad + entwuerfe[0]);
+        QVERIFY2(inhalt.startsWith("Entwurf der Mail\r\nFrom: max@example.de\r\nTo: max@example.de\r\n"
+                                   "Subject: Treffen am Freitag\r\nIn-Reply-To: <treffen@example.de>\r\n"
+                                   "References: <treffen@example.de>\r\n\r\n\r\n\r\n\r\n"),
+                 inhalt.constData());
+
+        // Something else in between: a new mail threads nothing.
+        f.LstMails->show();
+        t.neueMail();
+        QCOMPARE(f.Bezug, Antwortbezug{});
+        f.NeueMailOffen = false;
+
+        t.sp.leeren();
+        f.LstMails->show();
+        t.oeffnen(w.EntwuerfePfad, entwuerfe[0]);
+        QVERIFY(f.Schreibzustand());
+        QCOMPARE(f.TxtText(4), QString("Treffen am Freitag"));
+        t.sp.antworten << QMessageBox::Yes;
+        f.MDSendeMail_Click();
+        QCOMPARE(t.sp.meldungen(), QStringList{erfolg});
+        const QList<QByteArray> mails = server.waitForMails(1);
+        QCOMPARE(mails.size(), 1);
+        const MimeNachricht m = gelesen(mails[0]);
+        QCOMPARE(m.Kopf().Feld("In-Reply-To"), QString("<treffen@example.de>"));
+        QCOMPARE(m.Kopf().Feld("References"), QString("<treffen@example.de>"));
+        QVERIFY(!m.Inhalt().Text().contains("In-Reply-To"));
+    }
+
     // Opening a mail that asks for a read receipt: sent from the inbox when the account allows
     // it, never from the sent or deleted folder, never when the account says no.
     void lesebestaetigung_data()
@@ -361,7 +456,8 @@ private slots:
         QCOMPARE(m.Kopf().An(), QString("max.quittung@example.de"));
         QCOMPARE(m.Kopf().LeseBestAnforderung(), QString());
         QCOMPARE(m.Anlagen().Anzahl(), 0);
-        QVERIFY(!kopf(mails[0]).contains("Reply-To"));
+        QVERIFY(!kopf(mails[0]).contains("Reply-To"));  // In-Reply-To neither: a receipt threads nothing
+        QVERIFY(!kopf(mails[0]).contains("References"));
         QCOMPARE(m.Inhalt().Text().replace("\r\n", "\n"),
                  QString("Ihre Mail wurde am 12.12.2026 um 10:30:00Uhr gelesen!\n"
                          "Von: Max Muster <max@example.de>\n"

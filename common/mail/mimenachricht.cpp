@@ -206,6 +206,11 @@ QString MimeKopf::Bcc() const { return AdressText(d->nachricht.get(), GMIME_ADDR
 
 QString MimeKopf::Betreff() const { return Aus(g_mime_message_get_subject(d->nachricht.get())).trimmed(); }
 
+QString MimeKopf::Feld(const char* name) const
+{
+    return Aus(g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), name)).trimmed();
+}
+
 QString MimeKopf::LeseBestAnforderung() const
 {
     const char* wert = g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), "Disposition-Notification-To");

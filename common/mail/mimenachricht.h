@@ -40,6 +40,8 @@ public:
     QString Bcc() const;
     QString Betreff() const;
     QString LeseBestAnforderung() const;  // address of Disposition-Notification-To, or empty
+    // The value of any head line as the mail holds it (e.g. "Message-ID"), or empty.
+    QString Feld(const char* name) const;
 
 private:
     friend class MimeNachricht;

@@ -183,6 +183,9 @@ QByteArray sevSMTP::MailErzeugen()
     const QString domain = absender ? AdresseVon(absender).section(QLatin1Char('@'), 1) : QString();
     const GText id(g_mime_utils_generate_message_id(domain.isEmpty() ? "localhost" : domain.toUtf8().constData()));
     g_mime_message_set_message_id(m.get(), id.get());
+    for (const auto& [name, wert] : {std::pair{"In-Reply-To", &AntwortAuf}, {"References", &Verweise}})
+        if (!wert->simplified().isEmpty())
+            g_mime_object_set_header(kopf, name, wert->simplified().toUtf8().constData(), nullptr);
     if (Lesebestaetigung && absender) {
         const QByteArray wert = "<" + AdresseVon(absender).toUtf8() + ">";
         g_mime_object_set_header(kopf, "Disposition-Notification-To", wert.constData(), nullptr);

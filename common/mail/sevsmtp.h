@@ -49,6 +49,8 @@ public:
     QString Betreff;
     QString Nachricht;
     QString Zusatztext;  // appended to the text after an empty line when not empty
+    QString AntwortAuf;  // In-Reply-To when not empty: the message id of the mail answered
+    QString Verweise;    // References when not empty: the message ids of the conversation
     bool Lesebestaetigung = false;  // asks for a read receipt to AbsenderAdresse
     int Prioritaet = 3;             // 0 = high priority
     int Option0 = 0;                // kept for the callers; it changes nothing

@@ -1,0 +1,104 @@
+#include "mailtolink.h"
+
+#include "textcodec.h"
+
+#include <QByteArrayList>
+#include <QStringList>
+
+namespace {
+
+int Hexwert(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of a piece of the link with its percent codes undone; nullopt for a broken code.
+std::optional<QString> Dekodiert(QByteArrayView stueck)
+{
+    QByteArray bytes;
+    bytes.reserve(stueck.size());
+    for (qsizetype i = 0; i < stueck.size(); ++i) {
+        if (stueck[i] != '%') {
+            bytes += stueck[i];
+            continue;
+        }
+        if (i + 2 >= stueck.size())
+            return std::nullopt;
+        const int hoch = Hexwert(stueck[i + 1]), tief = Hexwert(stueck[i + 2]);
+        if (hoch < 0 || tief < 0)
+            return std::nullopt;
+        bytes += char(hoch * 16 + tief);
+        i += 2;
+    }
+    return TextDekodieren(bytes);
+}
+
+QString EinZeilig(QString t)
+{
+    for (QChar& c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    return t.trimmed();
+}
+
+// Adds the comma-separated addresses of a field to a list.
+void AdressenAnhaengen(QString& liste, const QString& wert)
+{
+    for (const QString& adresse : EinZeilig(wert).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString a = adresse.trimmed();
+        if (a.isEmpty())
+            continue;
+        if (!liste.isEmpty())
+            liste += QStringLiteral(", ");
+        liste += a;
+    }
+}
+
+}  // namespace
+
+std::optional<MailtoFelder> MailtoLinkLesen(const QString& link)
+{
+    const QByteArray roh = link.trimmed().toUtf8();
+    if (roh.left(7).toLower() != "mailto:")
+        return std::nullopt;
+    const QByteArray rest = roh.mid(7);
+    const qsizetype frage = rest.indexOf('?');
+
+    MailtoFelder f;
+    const std::optional<QString> adressen = Dekodiert(QByteArrayView(rest).first(frage < 0 ? rest.size() : frage));
+    if (!adressen)
+        return std::nullopt;
+    AdressenAnhaengen(f.an, *adressen);
+
+    bool betreffGesehen = false, textGesehen = false;
+    const QByteArrayList felder = frage < 0 ? QByteArrayList() : rest.mid(frage + 1).split('&');
+    for (const QByteArray& feld : felder) {
+        const qsizetype gleich = feld.indexOf('=');
+        const std::optional<QString> name = Dekodiert(QByteArrayView(feld).first(gleich < 0 ? feld.size() : gleich));
+        const std::optional<QString> wert = Dekodiert(gleich < 0 ? QByteArrayView() : QByteArrayView(feld).sliced(gleich + 1));
+        if (!name || !wert)
+            return std::nullopt;
+        const QString n = name->toLower();
+        if (n == QLatin1String("to")) {
+            AdressenAnhaengen(f.an, *wert);
+        } else if (n == QLatin1String("cc")) {
+            AdressenAnhaengen(f.cc, *wert);
+        } else if (n == QLatin1String("bcc")) {
+            AdressenAnhaengen(f.bcc, *wert);
+        } else if (n == QLatin1String("subject") && !betreffGesehen) {
+            betreffGesehen = true;
+            f.betreff = EinZeilig(*wert);
+        } else if (n == QLatin1String("body") && !textGesehen) {
+            textGesehen = true;
+            f.text = *wert;
+            f.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
+    }
+    return f;
+}
