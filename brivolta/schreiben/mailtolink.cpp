@@ -5,38 +5,17 @@
 #include <QByteArrayList>
 #include <QStringList>
 
-namespace {
+#include <cctype>
 
-int Hexwert(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 // The text of a piece of the link with its percent codes undone; nullopt for a broken code.
 std::optional<QString> Dekodiert(QByteArrayView stueck)
 {
-    QByteArray bytes;
-    bytes.reserve(stueck.size());
-    for (qsizetype i = 0; i < stueck.size(); ++i) {
-        if (stueck[i] != '%') {
-            bytes += stueck[i];
-            continue;
-        }
-        if (i + 2 >= stueck.size())
+    for (qsizetype i = stueck.indexOf('%'); i >= 0; i = stueck.indexOf('%', i + 3))
+        if (i + 2 >= stueck.size() || !std::isxdigit(uchar(stueck[i + 1])) || !std::isxdigit(uchar(stueck[i + 2])))
             return std::nullopt;
-        const int hoch = Hexwert(stueck[i + 1]), tief = Hexwert(stueck[i + 2]);
-        if (hoch < 0 || tief < 0)
-            return std::nullopt;
-        bytes += char(hoch * 16 + tief);
-        i += 2;
-    }
-    return TextDekodieren(bytes);
+    return TextDekodieren(QByteArray::fromPercentEncoding(stueck.toByteArray()));
 }
 
 QString EinZeilig(QString t)

@@ -9,21 +9,14 @@ tmp=$(mktemp -d)
 brivolta_pid="" xvfb_pid=""
 trap 'kill $brivolta_pid $xvfb_pid 2>/dev/null; rm -rf "$tmp"' EXIT
 fehler() { echo "FEHLER: $*"; cat "$tmp/log" 2>/dev/null | tail -20; exit 1; }
-cmake --install "$build" --prefix "$tmp/inst" >/dev/null || fehler "Installation"
+. "$(dirname "$0")/xvfb_hilfe.sh"
+installieren "$build" "$tmp/inst" || fehler "Installation"
 cd "$tmp/inst"
-# abrufer notes each of its starts and ends at once; kontoset is never needed
+# abrufer notes each of its starts and ends at once
 printf '#!/bin/sh\necho gestartet >> "%s/abrufer.starts"\n' "$tmp" > abrufer
-printf '#!/bin/sh\n' > kontoset
-chmod +x abrufer kontoset
-printf '%s\r\n' smtp.example.de ja erika geheim "Erika Muster" erika@example.de Privat pop.example.de erika \
-  geheim alt@example.de nein "F" f@example.de 587 110 nein ja nein > mail.mkd
 export XDG_RUNTIME_DIR="$tmp/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")"
+xvfb_starten "$tmp"
 ./brivolta >"$tmp/log" 2>&1 &
 brivolta_pid=$!
 win=""
@@ -41,7 +34,9 @@ timeout 20 ./brivolta 'mailto:anna@example.de?subject=Gr%C3%BC%C3%9Fe%20aus%20K%
   >"$tmp/log2" 2>&1 || fehler "zweiter Start endet nicht sauber: $(cat "$tmp/log2")"
 kill -0 "$brivolta_pid" 2>/dev/null || fehler "das laufende brivolta hat geendet"
 [ "$(wc -l < "$tmp/abrufer.starts")" = 1 ] || fehler "abrufer wurde $(wc -l < "$tmp/abrufer.starts")-mal gestartet"
-[ "$(xdotool search --onlyvisible --name "^Brivolta - Ihr Mailprogramm$" 2>/dev/null | wc -l)" = 1 ] || fehler "zweites Fenster"
+programme=0
+for p in /proc/[0-9]*; do [ "$(readlink "$p/exe" 2>/dev/null)" = "$tmp/inst/brivolta" ] && programme=$((programme + 1)); done
+[ "$programme" = 1 ] || fehler "$programme brivolta laufen"
 
 # The new mail has the focus in its body: typed text goes to its start. Escape asks whether to
 # keep it as a draft; Enter says yes.
@@ -51,12 +46,7 @@ entwurf() { ls Entwürfe/*.eml 2>/dev/null | head -n1; }
 timeout 5 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 xdotool type --delay 30 "Hallo "
 xdotool key Escape
-frage=""
-for _ in $(seq 100); do
-  frage=$(xdotool search --onlyvisible --name "^Abfrage$" 2>/dev/null | head -n1)
-  [ -n "$frage" ] && break
-  sleep 0.1
-done
+frage=$(sichtbares_fenster "^Abfrage$")
 [ -n "$frage" ] || fehler "keine Entwurfsfrage"
 xdotool windowfocus --sync "$frage" 2>/dev/null; xdotool key Return
 for _ in $(seq 50); do [ -n "$(entwurf)" ] && break; sleep 0.1; done
@@ -67,11 +57,7 @@ erwartet=$(printf 'Entwurf der Mail\nFrom: anna@example.de\nTo: anna@example.de\
 
 # A link that cannot be read: the running brivolta says so.
 timeout 20 ./brivolta 'mailto:anna@example.de?subject=%ZZ' >"$tmp/log3" 2>&1 || fehler "dritter Start endet nicht"
-for _ in $(seq 50); do
-  meldung=$(xdotool search --onlyvisible --name "^brivolta$" 2>/dev/null | head -n1)
-  [ -n "$meldung" ] && break
-  sleep 0.1
-done
+meldung=$(sichtbares_fenster "^brivolta$")
 [ -n "$meldung" ] || fehler "keine Meldung zum unlesbaren Link"
 xdotool windowfocus --sync "$meldung" 2>/dev/null; xdotool key Return
 
