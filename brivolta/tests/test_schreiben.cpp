@@ -296,6 +296,27 @@ private slots:
         QCOMPARE(f.TxtText(1), QString("erika@example.de "));
         QVERIFY(f.TxtText(5).contains("Betreff: Treffen am Freitag"));
     }
+
+    // The message ids of a header value: only well-formed ones, in order; a bare id counts.
+    void messageIds_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("eine") << "<a@b.de>" << QStringList{"<a@b.de>"};
+        QTest::newRow("mehrere, gefaltet") << " <a@b>\r\n\t<c@d>  <e@f>" << QStringList{"<a@b>", "<c@d>", "<e@f>"};
+        QTest::newRow("nackt") << " a@b.de " << QStringList{"<a@b.de>"};
+        QTest::newRow("Kommentar") << "<a@b> (alt)" << QStringList{"<a@b>"};
+        QTest::newRow("Leerzeichen in Klammern") << "<a b@c> <d@e>" << QStringList{"<d@e>"};
+        QTest::newRow("leer") << "" << QStringList{};
+        QTest::newRow("Unsinn") << "kein Bezug" << QStringList{};
+        QTest::newRow("offen") << "<a@b" << QStringList{};
+    }
+    void messageIds()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QStringList, ids);
+        QCOMPARE(MessageIds(wert), ids);
+    }
 };
 
 QTEST_MAIN(TestSchreiben)
