@@ -317,6 +317,13 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
     QByteArray feld;  // the Content field being read, its continuation lines joined
     qsizetype pos = 0;
     while (pos < anfang.size()) {
+        if (!imKopf) {
+            // In a body only a boundary line matters: the head of the next part follows it.
+            const qsizetype strich = Suchen(anfang, "\n--", pos - 1);
+            if (strich < 0)
+                break;
+            pos = strich + 1;
+        }
         qsizetype ende = anfang.indexOf('\n', pos);
         if (ende < 0)
             ende = anfang.size();
@@ -326,9 +333,6 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
             zeile.chop(1);
 
         if (!imKopf) {
-            // In a body only a boundary line matters: the head of the next part follows it.
-            if (!zeile.startsWith("--"))
-                continue;
             for (const QByteArray& g : std::as_const(grenzen)) {
                 if (!zeile.sliced(2).startsWith(g))
                     continue;
