@@ -122,8 +122,10 @@ void Linkempfang::Verbindung()
             s->write(Bestaetigung);
             s->flush();
             s->disconnectFromServer();
+            // Handed on from the event loop, not from within the socket's signal: opening the
+            // mail may ask a question, whose event loop must not delete the socket under us.
             if (!link.isEmpty())
-                emit linkErhalten(link);
+                QTimer::singleShot(0, this, [this, link] { emit linkErhalten(link); });
         });
     }
 }

@@ -180,7 +180,7 @@ private slots:
         QTRY_VERIFY(fertig);
         spaeter.join();
         QCOMPARE(ergebnis, Linkuebergabe::Uebergeben);
-        QCOMPARE(erhalten.size(), 1);
+        QTRY_COMPARE(erhalten.size(), 1);
         QCOMPARE(erhalten[0][0].toString(), QString("mailto:j%C3%BCrgen@example.de?subject=Gr%C3%BC%C3%9Fe"));
 
         // Only asking whether one runs brings no link; a second start does not listen.
@@ -255,7 +255,7 @@ private slots:
         QTRY_VERIFY(fertig);
         spaeter.join();
         QCOMPARE(ergebnis, Linkuebergabe::Uebergeben);
-        QCOMPARE(erhalten.size(), 1);
+        QTRY_COMPARE(erhalten.size(), 1);
     }
 };
 
