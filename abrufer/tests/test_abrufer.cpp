@@ -171,7 +171,8 @@ private slots:
         vergleich.Benutzer = QStringLiteral("test");
         vergleich.Passwort = QStringLiteral("s3cret");
         QVERIFY(!vergleich.Verbinden());
-        const QString erwartet = "Fehler: " + vergleich.Fehlertext() + ", " + vergleich.Statustext();
+        const QString erwartet = Fehlerzeile(vergleich.Fehlertext(), vergleich.Statustext());
+        QVERIFY2(!erwartet.contains(QStringLiteral("., ")), qPrintable(erwartet));
         QVERIFY(vergleich.Fehlertext().contains(QString::number(zweiter.port)) ||
                 vergleich.Fehlertext().contains(QStringLiteral("unterbrochen")));
         QCOMPARE(QString::fromUtf8(inst.lesen(QStringLiteral("mail.mld"))), erwartet + "\r\n");
@@ -308,7 +309,7 @@ private slots:
     }
 
     // The line is cut in the middle of a transfer: the message is not in the inbox, not even
-    // in part, and nothing is deleted on the server.
+    // in part, nothing is deleted on the server, and the run reports the break.
     void verbindungBrichtAb()
     {
         SkriptPlattform s;
@@ -321,7 +322,9 @@ private slots:
         auto a = abrufer(inst);
         a->AbrufLauf();
         QVERIFY(relais.getrennt);
-        QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("3\r\n"));
+        QVERIFY2(inst.lesen(QStringLiteral("mail.mld")).startsWith("Fehler: Die Verbindung zum Server „127.0.0.1“ wurde "
+                                                                  "unterbrochen; die Nachricht Nummer 2"),
+                 inst.lesen(QStringLiteral("mail.mld")));
         QCOMPARE(inst.mails(), QStringList({stempel + "_1.eml"}));
         QCOMPARE(inst.lesen(QStringLiteral("Posteingang/") + stempel + "_1.eml"), mails[0]);
         QCOMPARE(QDir(inst.eingang()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file
