@@ -221,16 +221,23 @@ private slots:
         QCOMPARE(pop.Fehlertext(), QStringLiteral("Das Zertifikat des Servers „anderer.test“ gilt nicht für diesen Servernamen."));
     }
 
-    // An address no route leads to: "nicht erreichbar", at once.
+    // An address no route leads to, or one nobody on the line answers for: "nicht erreichbar".
+    void unerreichbar_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::newRow("keine Route") << "10.201.0.5";
+        QTest::newRow("niemand antwortet") << "10.200.0.7";
+    }
     void unerreichbar()
     {
+        QFETCH(QString, adresse);
         sevPOP pop;
-        pop.Server = QStringLiteral("10.201.0.5");
+        pop.Server = adresse;
         pop.Port = 110;
         pop.Benutzer = QStringLiteral("test");
         pop.Passwort = QStringLiteral("s3cret");
         QVERIFY(!pop.Verbinden());
-        QCOMPARE(pop.Fehlertext(), QStringLiteral("Der Server „10.201.0.5“ ist nicht erreichbar."));
+        QCOMPARE(pop.Fehlertext(), QStringLiteral("Der Server „%1“ ist nicht erreichbar.").arg(adresse));
     }
 };
 
