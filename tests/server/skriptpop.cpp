@@ -24,7 +24,7 @@ bool alles(int fd, const QByteArray& daten)
     return true;
 }
 
-// The answer to RETR: every line starting with "." doubled, CR LF line ends, the end mark.
+// The answer to RETR: every line starting with "." doubled, CR LF line ends, no end mark.
 QByteArray Gestopft(const QByteArray& mail)
 {
     QByteArray aus;
@@ -43,9 +43,15 @@ QByteArray Gestopft(const QByteArray& mail)
 
 }  // namespace
 
-SkriptPop3::SkriptPop3(const QList<QByteArray>& mails) : m_mails(mails) {}
+// ---------------------------------------------------------------------------------------
+// Zeilenserver
 
-SkriptPop3::~SkriptPop3()
+Zeilenserver::Zeilenserver(const QByteArray& gruss, Antwort antwort, std::function<void()> neueVerbindung)
+    : m_gruss(gruss), m_antwort(std::move(antwort)), m_neu(std::move(neueVerbindung))
+{
+}
+
+Zeilenserver::~Zeilenserver()
 {
     m_ende = true;
     if (m_faden.joinable())
@@ -54,7 +60,7 @@ SkriptPop3::~SkriptPop3()
         ::close(m_fd);
 }
 
-bool SkriptPop3::start(const char* adresse)
+bool Zeilenserver::start(const char* adresse)
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -66,32 +72,29 @@ bool SkriptPop3::start(const char* adresse)
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &l) != 0)
         return false;
     m_port = ntohs(a.sin_port);
-    m_faden = std::thread([this] { laufen(); });
+    m_faden = std::thread([this] {
+        while (!m_ende) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int c = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                continue;
+            ++m_verbindungen;
+            bedienen(c);
+            ::close(c);
+        }
+    });
     return true;
 }
 
-void SkriptPop3::laufen()
+void Zeilenserver::bedienen(int fd)
 {
-    while (!m_ende) {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int c = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0)
-            continue;
-        ++m_verbindungen;
-        bedienen(c);
-        ::close(c);
-    }
-}
-
-void SkriptPop3::bedienen(int fd)
-{
-    if (!alles(fd, "+OK Skript-POP3 bereit\r\n"))
+    if (m_neu)
+        m_neu();
+    if (!alles(fd, m_gruss) || !m_antwort)
         return;
     QByteArray eingang;
-    QSet<int> markiert;
-    bool angemeldet = false;
     while (!m_ende) {
         const qsizetype nl = eingang.indexOf('\n');
         if (nl < 0) {
@@ -101,7 +104,7 @@ void SkriptPop3::bedienen(int fd)
             char puffer[4096];
             const ssize_t n = ::recv(fd, puffer, sizeof puffer, 0);
             if (n <= 0)
-                return;  // the client hung up: nothing marked becomes final
+                return;  // the client hung up
             eingang.append(puffer, n);
             continue;
         }
@@ -109,80 +112,97 @@ void SkriptPop3::bedienen(int fd)
         eingang.remove(0, nl + 1);
         {
             QMutexLocker s(&m_sperre);
-            m_befehle << QString::fromLatin1(zeile);
+            m_zeilen << QString::fromLatin1(zeile);
         }
-        const QList<QByteArray> teile = zeile.split(' ');
-        const QByteArray wort = teile.value(0).toUpper();
-        const int nummer = teile.value(1).toInt();
-        QMutexLocker s(&m_sperre);
-        const bool gibt = nummer >= 1 && nummer <= m_mails.size() && !markiert.contains(nummer);
         QByteArray antwort;
-        if (wort == "CAPA") {
-            antwort = "+OK\r\nUSER\r\nUIDL\r\n" + QByteArray(m_stls ? "STLS\r\n" : "") + ".\r\n";
-        } else if (wort == "STLS") {
-            antwort = "-ERR nicht verfügbar\r\n";
-        } else if (wort == "USER") {
-            antwort = "+OK\r\n";
-        } else if (wort == "PASS") {
-            angemeldet = zeile.mid(5) == "s3cret";
-            antwort = angemeldet ? "+OK angemeldet\r\n" : "-ERR [AUTH] Anmeldung fehlgeschlagen\r\n";
-        } else if (wort == "QUIT") {
-            QList<int> liste = markiert.values();
-            std::sort(liste.begin(), liste.end());
-            m_endgueltig += liste;
-            for (auto it = liste.rbegin(); it != liste.rend(); ++it)
-                m_mails[*it - 1].clear();  // gone; the numbers of this test stay as they are
-            s.unlock();
-            alles(fd, "+OK Ende\r\n");
-            return;
-        } else if (!angemeldet) {
-            antwort = "-ERR erst anmelden\r\n";
-        } else if (wort == "STAT") {
-            int n = 0;
-            qint64 summe = 0;
-            for (const QByteArray& m : std::as_const(m_mails))
-                if (!m.isNull()) {
-                    ++n;
-                    summe += m.size();
-                }
-            antwort = "+OK " + QByteArray::number(n) + " " + QByteArray::number(summe) + "\r\n";
-        } else if (wort == "LIST") {
-            antwort = "+OK\r\n";
-            for (int k = 1; k <= m_mails.size(); ++k)
-                if (!m_mails[k - 1].isNull())
-                    antwort += QByteArray::number(k) + " " +
-                               QByteArray::number(m_groessen.value(k, Gestopft(m_mails[k - 1]).size())) + "\r\n";
-            antwort += ".\r\n";
-        } else if (wort == "RETR" && gibt && !m_mails[nummer - 1].isNull()) {
-            if (m_abgelehnt.contains(nummer)) {
-                antwort = "-ERR Nachricht gesperrt\r\n";
-            } else {
-                const QByteArray inhalt = Gestopft(m_mails[nummer - 1]);
-                if (m_schnitt.contains(nummer)) {
-                    s.unlock();
-                    alles(fd, "+OK\r\n" + inhalt.left(m_schnitt.value(nummer)));
-                    return;  // the line breaks here
-                }
-                antwort = "+OK\r\n" + inhalt + ".\r\n";
-            }
-        } else if (wort == "DELE" && gibt && !m_mails[nummer - 1].isNull()) {
-            markiert.insert(nummer);
-            antwort = "+OK markiert\r\n";
-        } else if (wort == "NOOP") {
-            antwort = "+OK\r\n";
-        } else {
-            antwort = "-ERR unbekannt\r\n";
-        }
-        s.unlock();
-        if (!alles(fd, antwort))
+        const bool weiter = m_antwort(zeile, antwort);
+        if (!alles(fd, antwort) || !weiter)
             return;
     }
 }
 
-QStringList SkriptPop3::befehle() const
+QStringList Zeilenserver::zeilen() const
 {
     QMutexLocker s(&m_sperre);
-    return m_befehle;
+    return m_zeilen;
+}
+
+// ---------------------------------------------------------------------------------------
+// SkriptPop3
+
+SkriptPop3::SkriptPop3(const QList<QByteArray>& mails)
+    : m_mails(mails),
+      m_server("+OK Skript-POP3 bereit\r\n", [this](const QByteArray& z, QByteArray& a) { return antworten(z, a); },
+               [this] {
+                   // A session that ends without QUIT makes nothing final.
+                   QMutexLocker s(&m_sperre);
+                   m_markiert.clear();
+                   m_angemeldet = false;
+               })
+{
+}
+
+bool SkriptPop3::antworten(const QByteArray& zeile, QByteArray& antwort)
+{
+    QMutexLocker s(&m_sperre);
+    const QList<QByteArray> teile = zeile.split(' ');
+    const QByteArray wort = teile.value(0).toUpper();
+    const int nummer = teile.value(1).toInt();
+    const bool gibt = nummer >= 1 && nummer <= m_mails.size() && !m_mails[nummer - 1].isNull() &&
+                      !m_markiert.contains(nummer);
+    if (wort == "CAPA") {
+        antwort = "+OK\r\nUSER\r\nUIDL\r\n" + QByteArray(m_stls ? "STLS\r\n" : "") + ".\r\n";
+    } else if (wort == "STLS") {
+        antwort = "-ERR nicht verfügbar\r\n";
+    } else if (wort == "USER") {
+        antwort = "+OK\r\n";
+    } else if (wort == "PASS") {
+        m_angemeldet = zeile.mid(5) == "s3cret";
+        antwort = m_angemeldet ? "+OK angemeldet\r\n" : "-ERR [AUTH] Anmeldung fehlgeschlagen\r\n";
+    } else if (wort == "QUIT") {
+        QList<int> liste = m_markiert.values();
+        std::sort(liste.begin(), liste.end());
+        m_endgueltig += liste;
+        for (int k : std::as_const(liste))
+            m_mails[k - 1] = QByteArray();
+        antwort = "+OK Ende\r\n";
+        return false;
+    } else if (!m_angemeldet) {
+        antwort = "-ERR erst anmelden\r\n";
+    } else if (wort == "STAT") {
+        int n = 0;
+        qint64 summe = 0;
+        for (const QByteArray& m : std::as_const(m_mails))
+            if (!m.isNull()) {
+                ++n;
+                summe += m.size();
+            }
+        antwort = "+OK " + QByteArray::number(n) + " " + QByteArray::number(summe) + "\r\n";
+    } else if (wort == "LIST") {
+        antwort = "+OK\r\n";
+        for (int k = 1; k <= m_mails.size(); ++k)
+            if (!m_mails[k - 1].isNull())
+                antwort += QByteArray::number(k) + " " +
+                           QByteArray::number(m_groessen.value(k, Gestopft(m_mails[k - 1]).size())) + "\r\n";
+        antwort += ".\r\n";
+    } else if (wort == "RETR" && gibt) {
+        if (m_abgelehnt.contains(nummer)) {
+            antwort = "-ERR Nachricht gesperrt\r\n";
+        } else if (m_schnitt.contains(nummer)) {
+            antwort = "+OK\r\n" + Gestopft(m_mails[nummer - 1]).left(m_schnitt.value(nummer));
+            return false;  // the line breaks here
+        } else {
+            antwort = "+OK\r\n" + Gestopft(m_mails[nummer - 1]) + ".\r\n";
+        }
+    } else if (wort == "DELE" && gibt) {
+        m_markiert.insert(nummer);
+        antwort = "+OK markiert\r\n";
+    } else if (wort == "NOOP") {
+        antwort = "+OK\r\n";
+    } else {
+        antwort = "-ERR unbekannt\r\n";
+    }
+    return true;
 }
 
 QList<int> SkriptPop3::endgueltig() const

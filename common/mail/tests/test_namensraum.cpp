@@ -11,15 +11,8 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -40,86 +33,25 @@ bool ausfuehren(const QString& programm, const QStringList& argumente)
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// An SMTP server that offers AUTH but no STARTTLS and logs every command it receives.
-class KlartextSmtp {
-public:
-    explicit KlartextSmtp(const char* adresse)
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        ::inet_pton(AF_INET, adresse, &a.sin_addr);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t l = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-        port = ntohs(a.sin_port);
-        faden = std::thread([this] {
-            while (!ende) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 50) > 0)
-                    if (const int c = ::accept(fd, nullptr, nullptr); c >= 0) {
-                        bedienen(c);
-                        ::close(c);
-                    }
-            }
-        });
-    }
-    ~KlartextSmtp()
-    {
-        ende = true;
-        faden.join();
-        ::close(fd);
-    }
-    QStringList befehle() const
-    {
-        QMutexLocker s(&sperre);
-        return log;
-    }
-    quint16 port = 0;
+// An SMTP server that offers AUTH but no STARTTLS.
+bool KlartextSmtp(const QByteArray& zeile, QByteArray& antwort)
+{
+    const QByteArray wort = zeile.left(4).toUpper();
+    antwort = wort == "EHLO" ? "250-klartext\r\n250 AUTH PLAIN LOGIN\r\n"
+              : wort == "AUTH" ? "235 ok\r\n"
+              : wort == "QUIT" ? "221 tschuess\r\n"
+                               : "250 ok\r\n";
+    return wort != "QUIT";
+}
 
-private:
-    void bedienen(int c)
-    {
-        auto senden = [c](const QByteArray& t) { (void)!::send(c, t.constData(), size_t(t.size()), MSG_NOSIGNAL); };
-        senden("220 klartext ESMTP\r\n");
-        QByteArray eingang;
-        while (!ende) {
-            const qsizetype nl = eingang.indexOf('\n');
-            if (nl < 0) {
-                pollfd p{c, POLLIN, 0};
-                if (::poll(&p, 1, 50) <= 0)
-                    continue;
-                char b[2048];
-                const ssize_t n = ::recv(c, b, sizeof b, 0);
-                if (n <= 0)
-                    return;
-                eingang.append(b, n);
-                continue;
-            }
-            const QByteArray zeile = eingang.left(nl).trimmed();
-            eingang.remove(0, nl + 1);
-            {
-                QMutexLocker s(&sperre);
-                log << QString::fromLatin1(zeile);
-            }
-            const QByteArray wort = zeile.left(4).toUpper();
-            if (wort == "EHLO")
-                senden("250-klartext\r\n250 AUTH PLAIN LOGIN\r\n");
-            else if (wort == "AUTH")
-                senden("235 ok\r\n");
-            else if (wort == "QUIT")
-                return senden("221 tschuess\r\n");
-            else
-                senden("250 ok\r\n");
-        }
-    }
-    int fd = -1;
-    std::atomic<bool> ende{false};
-    std::thread faden;
-    mutable QMutex sperre;
-    QStringList log;
-};
+// The test account on `server`.
+void anmeldung(sevPOP& pop, const QString& server, int port)
+{
+    pop.Server = server;
+    pop.Port = port;
+    pop.Benutzer = QStringLiteral("test");
+    pop.Passwort = QStringLiteral("s3cret");
+}
 
 class MitTls : public sevPOP {
     TlsArt Verschluesselung() const override { return TlsArt::Implizit; }
@@ -165,10 +97,7 @@ private slots:
         testserver::SkriptPop3 fern({"Subject: x\r\n\r\nx\r\n"});
         QVERIFY(fern.start("10.200.0.1"));
         sevPOP pop;
-        pop.Server = name;
-        pop.Port = fern.port();
-        pop.Benutzer = QStringLiteral("test");
-        pop.Passwort = QStringLiteral("s3cret");
+        anmeldung(pop, name, fern.port());
         QVERIFY(!pop.Verbinden());
         QVERIFY2(pop.Fehlertext().contains(QStringLiteral("bietet keine Verschlüsselung an")), qPrintable(pop.Fehlertext()));
         QCOMPARE(fern.verbindungen(), 1);
@@ -182,10 +111,7 @@ private slots:
         QVERIFY(lokal.start("127.0.0.1"));
         for (const char* name : {"localhost", "127.0.0.1"}) {
             sevPOP pop;
-            pop.Server = QString::fromLatin1(name);
-            pop.Port = lokal.port();
-            pop.Benutzer = QStringLiteral("test");
-            pop.Passwort = QStringLiteral("s3cret");
+            anmeldung(pop, QString::fromLatin1(name), lokal.port());
             QVERIFY2(pop.Verbinden(), qPrintable(pop.Fehlertext()));
             QCOMPARE(pop.NachrichtenZahl(), 1);
         }
@@ -193,18 +119,19 @@ private slots:
 
     void smtpNichtEigenerRechner()
     {
-        KlartextSmtp fern("10.200.0.1");
+        testserver::Zeilenserver fern("220 klartext ESMTP\r\n", &KlartextSmtp);
+        QVERIFY(fern.start("10.200.0.1"));
         sevSMTP smtp;
         smtp.Server = QStringLiteral("localhost.");
-        smtp.Port = fern.port;
+        smtp.Port = fern.port();
         smtp.Authentifizierung = true;
         smtp.Benutzer = QStringLiteral("test");
         smtp.Passwort = QStringLiteral("s3cret");
         QVERIFY(!smtp.Verbinden());
         QVERIFY2(smtp.Fehlertext().contains(QStringLiteral("bietet keine Verschlüsselung an")), qPrintable(smtp.Fehlertext()));
-        for (const QString& b : fern.befehle())
+        for (const QString& b : fern.zeilen())
             QVERIFY2(!b.startsWith(QStringLiteral("AUTH"), Qt::CaseInsensitive), qPrintable(b));
-        QVERIFY(!fern.befehle().isEmpty());  // it was asked, and refused before any password
+        QVERIFY(!fern.zeilen().isEmpty());  // it was asked, and refused before any password
     }
 
     // A certificate that is sound but made for another name has its own text.
@@ -213,10 +140,7 @@ private slots:
         testserver::DovecotServer dovecot;
         QVERIFY2(dovecot.start(), qPrintable(dovecot.error()));
         MitTls pop;
-        pop.Server = QStringLiteral("anderer.test");
-        pop.Port = dovecot.tlsPort();
-        pop.Benutzer = QStringLiteral("test");
-        pop.Passwort = QStringLiteral("s3cret");
+        anmeldung(pop, QStringLiteral("anderer.test"), dovecot.tlsPort());
         QVERIFY(!pop.Verbinden());
         QCOMPARE(pop.Fehlertext(), QStringLiteral("Das Zertifikat des Servers „anderer.test“ gilt nicht für diesen Servernamen."));
     }
@@ -232,10 +156,7 @@ private slots:
     {
         QFETCH(QString, adresse);
         sevPOP pop;
-        pop.Server = adresse;
-        pop.Port = 110;
-        pop.Benutzer = QStringLiteral("test");
-        pop.Passwort = QStringLiteral("s3cret");
+        anmeldung(pop, adresse, 110);
         QVERIFY(!pop.Verbinden());
         QCOMPARE(pop.Fehlertext(), QStringLiteral("Der Server „%1“ ist nicht erreichbar.").arg(adresse));
     }
