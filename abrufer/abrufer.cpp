@@ -29,6 +29,14 @@ QString ErsteZeile(const QString& pfad)
     return text.left(ende);
 }
 
+QString Fehlerzeile(const QString& fehlertext, const QString& statustext)
+{
+    QString vorn = fehlertext.trimmed();
+    if (vorn.endsWith(QLatin1Char('.')))
+        vorn.chop(1);
+    return QStringLiteral("Fehler: ") + vorn + QStringLiteral(", ") + statustext.trimmed();
+}
+
 int TonSchalterAusZeile(const QString& zeile)
 {
     if (zeile.size() < 58)
@@ -98,6 +106,7 @@ void Abrufer::AbrufLauf()
 {
     AbrufAktiv = true;
     NeueAnzahl = 0;
+    Laufabbruch.clear();
     wiederholungFrei = true;
 
     // Nothing is fetched into a folder that cannot take the mails: they stay on the server.
@@ -113,7 +122,9 @@ void Abrufer::AbrufLauf()
                                       "Die Mails bleiben auf dem Server.");
     }
 
-    ZeileSchreiben(MailMld, NeueAnzahl != 0 ? QString::number(NeueAnzahl) : Abrufmeldung);
+    ZeileSchreiben(MailMld, !Laufabbruch.isEmpty() ? Laufabbruch
+                            : NeueAnzahl != 0     ? QString::number(NeueAnzahl)
+                                                  : Abrufmeldung);
     AbrufAktiv = false;
 }
 
@@ -133,15 +144,15 @@ void Abrufer::KontoAbrufen()
                 wiederholungFrei = false;
                 continue;
             }
-            Abrufmeldung = QStringLiteral("Fehler: ") + pop.Fehlertext() + QStringLiteral(", ") + pop.Statustext();
+            Abrufmeldung = Fehlerzeile(pop.Fehlertext(), pop.Statustext());
             break;
         }
         const int n = pop.NachrichtenZahl();
         if (n > 0) {
             NeueAnzahl += n;
-            for (int k = 1; k <= n; ++k) {
+            for (int k = 1; k <= n && pop.Verbunden(); ++k) {
                 EreignisseZulassen();
-                const std::optional<PopNachricht> angabe = pop.Nachricht(k);
+                pop.Nachricht(k);
                 // The time is taken anew for every message; a name that exists already (two
                 // messages with the same number in the same second) gets a suffix, and the save
                 // itself never replaces a file.
@@ -150,12 +161,18 @@ void Abrufer::KontoAbrufen()
                 const QString pfad = FreierDateiname(name);
                 if (vorDemSpeichern)
                     vorDemSpeichern(k, pfad);
-                if (pop.NachrichtSpeichern(k, pfad, true) && !pop.NachrichtLoeschen(k))
-                    UnvollstaendigeEntfernen(pfad, angabe ? angabe->Groesse : 0);
+                // A message that is not saved stays on the server and is still counted.
+                if (pop.NachrichtSpeichern(k, pfad, true))
+                    pop.NachrichtLoeschen(k);
             }
-            // The saved files and their folder are flushed to disk before QUIT makes the
-            // deletions take effect.
+            // The line broke: what was saved stays, nothing is deleted on the server.
+            if (!pop.Verbunden())
+                Laufabbruch = QStringLiteral("Fehler: ") + pop.Fehlertext();
+            // The saved files and their folder are flushed to disk before any message is
+            // deleted on the server.
             pop.Trennen();
+            if (pop.Fehlernummer() != 0)
+                Laufabbruch = QStringLiteral("Fehler: ") + pop.Fehlertext();
             if (TonSchalter == 1)
                 KlangSpielen();
             break;
@@ -173,16 +190,6 @@ void Abrufer::KontoAbrufen()
     }
     pop.Trennen();
     EreignisseZulassen();
-}
-
-// A line that breaks in the middle of a transfer can end the message early without any
-// error. The deletion that follows then fails, because the connection is gone; a file shorter
-// than the size the server gave for the message is such a remnant. The message itself is still
-// on the server (nothing was deleted) and comes again with the next run.
-void Abrufer::UnvollstaendigeEntfernen(const QString& pfad, qint64 groesse)
-{
-    if (QFileInfo(pfad).size() < groesse)
-        QFile::remove(pfad);
 }
 
 // The inbox exists (it is made when missing) and a file can be created in it.

@@ -42,6 +42,9 @@ public:
     bool AbrufAktiv = false;
     int NeueAnzahl = 0;
     QString Abrufmeldung;
+    // Set when a session broke off while mails were fetched or could not be made safe: the
+    // run then reports this error rather than a count that would promise mails.
+    QString Laufabbruch;
     int TonSchalter = 1;
     QString EingangsPfad;
 
@@ -56,7 +59,6 @@ private:
     void KontoAbrufen();
     bool EingangBeschreibbar();
     void ResteEntfernen();
-    static void UnvollstaendigeEntfernen(const QString& pfad, qint64 groesse);
     void KlangSpielen();
     static void EreignisseZulassen();
 
@@ -66,6 +68,9 @@ private:
 // The line of a command file as the fetcher reads it: its first line, without the line end.
 // A missing, empty or unreadable file gives the empty text (which means: stay idle).
 QString ErsteZeile(const QString& pfad);
+
+// "Fehler: " and the component's two texts joined by ", ", without a full stop before the comma.
+QString Fehlerzeile(const QString& fehlertext, const QString& statustext);
 
 // The sound switch of the "orx" layout: the 58th character of the first line of
 // "orxsndwahl.ini", as a number (a missing character or a non-digit gives 0).

@@ -1,6 +1,5 @@
 // Helpers of abrufer's tests: a throw-away installation folder with account files, test mails,
-// and two small network peers on 127.0.0.1 (a server that hangs up at once, and a relay to the
-// real POP3 server that cuts the line after a number of bytes).
+// and a relay to the real POP3 server that cuts the line after a number of bytes.
 #pragma once
 
 #include <QByteArray>
@@ -78,48 +77,6 @@ inline QByteArray testMail(const QByteArray& marke, int auffuellen = 0)
         m += zeile + "\r\n";
     return m;
 }
-
-// Listens on 127.0.0.1 and hangs up on every connection at once, counting them.
-class Auflegeserver {
-public:
-    Auflegeserver()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 16);
-        socklen_t l = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-        port = ntohs(a.sin_port);
-        faden = std::thread([this] {
-            while (!ende) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 50) > 0) {
-                    const int c = ::accept(fd, nullptr, nullptr);
-                    if (c >= 0) {
-                        ++verbindungen;
-                        ::close(c);
-                    }
-                }
-            }
-        });
-    }
-    ~Auflegeserver()
-    {
-        ende = true;
-        faden.join();
-        ::close(fd);
-    }
-    int port = 0;
-    std::atomic<int> verbindungen{0};
-
-private:
-    int fd = -1;
-    std::atomic<bool> ende{false};
-    std::thread faden;
-};
 
 // Relays one connection to 127.0.0.1:`ziel` and cuts both sides once more than `grenze`
 // bytes have come from the server, as a broken line would in the middle of a transfer.

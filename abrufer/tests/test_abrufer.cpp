@@ -4,6 +4,7 @@
 
 #include "sevpop.h"
 #include "skriptplattform.h"
+#include "skriptpop.h"
 #include "testserver.h"
 
 #include <QSignalSpy>
@@ -156,30 +157,33 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        Auflegeserver erster, zweiter;
-        inst.konto(QStringLiteral("a.mkd"), QStringLiteral("127.0.0.1"), erster.port);
-        inst.konto(QStringLiteral("b.mkd"), QStringLiteral("127.0.0.1"), zweiter.port);
+        // Two servers that hang up at once.
+        testserver::Zeilenserver erster("", {}), zweiter("", {});
+        QVERIFY(erster.start() && zweiter.start());
+        inst.konto(QStringLiteral("a.mkd"), QStringLiteral("127.0.0.1"), erster.port());
+        inst.konto(QStringLiteral("b.mkd"), QStringLiteral("127.0.0.1"), zweiter.port());
 
         auto a = abrufer(inst);
         a->AbrufLauf();
-        QCOMPARE(erster.verbindungen.load(), 2);   // spends the retry
-        QCOMPARE(zweiter.verbindungen.load(), 1);  // fails at once
+        QCOMPARE(erster.verbindungen(), 2);   // spends the retry
+        QCOMPARE(zweiter.verbindungen(), 1);  // fails at once
 
         sevPOP vergleich;
         vergleich.Server = QStringLiteral("127.0.0.1");
-        vergleich.Port = zweiter.port;
+        vergleich.Port = zweiter.port();
         vergleich.Benutzer = QStringLiteral("test");
         vergleich.Passwort = QStringLiteral("s3cret");
         QVERIFY(!vergleich.Verbinden());
-        const QString erwartet = "Fehler: " + vergleich.Fehlertext() + ", " + vergleich.Statustext();
-        QVERIFY(vergleich.Fehlertext().contains(QString::number(zweiter.port)) ||
+        const QString erwartet = Fehlerzeile(vergleich.Fehlertext(), vergleich.Statustext());
+        QVERIFY2(!erwartet.contains(QStringLiteral("., ")), qPrintable(erwartet));
+        QVERIFY(vergleich.Fehlertext().contains(QString::number(zweiter.port())) ||
                 vergleich.Fehlertext().contains(QStringLiteral("unterbrochen")));
         QCOMPARE(QString::fromUtf8(inst.lesen(QStringLiteral("mail.mld"))), erwartet + "\r\n");
 
         // The next run has its own retry again.
         a->AbrufLauf();
-        QCOMPARE(erster.verbindungen.load(), 4);
-        QCOMPARE(zweiter.verbindungen.load(), 3);  // one was the comparison above
+        QCOMPARE(erster.verbindungen(), 4);
+        QCOMPARE(zweiter.verbindungen(), 3);  // one was the comparison above
     }
 
     void ergebnisZeile_data()
@@ -308,7 +312,7 @@ private slots:
     }
 
     // The line is cut in the middle of a transfer: the message is not in the inbox, not even
-    // in part, and nothing is deleted on the server.
+    // in part, nothing is deleted on the server, and the run reports the break.
     void verbindungBrichtAb()
     {
         SkriptPlattform s;
@@ -321,7 +325,9 @@ private slots:
         auto a = abrufer(inst);
         a->AbrufLauf();
         QVERIFY(relais.getrennt);
-        QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("3\r\n"));
+        QVERIFY2(inst.lesen(QStringLiteral("mail.mld")).startsWith("Fehler: Die Verbindung zum Server „127.0.0.1“ wurde "
+                                                                  "unterbrochen; die Nachricht Nummer 2"),
+                 inst.lesen(QStringLiteral("mail.mld")));
         QCOMPARE(inst.mails(), QStringList({stempel + "_1.eml"}));
         QCOMPARE(inst.lesen(QStringLiteral("Posteingang/") + stempel + "_1.eml"), mails[0]);
         QCOMPARE(QDir(inst.eingang()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file

@@ -4,6 +4,7 @@
 #include "abruferhilfe.h"
 
 #include "abruferlock.h"
+#include "skriptpop.h"
 #include "testserver.h"
 
 #include <QElapsedTimer>
@@ -118,6 +119,43 @@ private slots:
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(inst.lesen(QStringLiteral("mail.tmp")), QByteArray("ende\r\n"));
         QCOMPARE(pop.messageCount(), 0);
+    }
+
+    // The program under strace against a server that refuses RETR 2 of 3: the flush to disk
+    // comes before the first DELE, the QUIT after the DELEs makes only 1 and 3 final.
+    void syncVorDemLoeschen()
+    {
+        Installation inst;
+        QVERIFY(programmInstallieren(inst));
+        testserver::SkriptPop3 pop({testMail("s1"), testMail("s2"), testMail("s3")});
+        pop.retrAblehnen(2);
+        QVERIFY(pop.start());
+        inst.konto(QStringLiteral("mail.mkd"), QStringLiteral("127.0.0.1"), pop.port());
+        inst.schreiben(QStringLiteral("mail.tmp"), "ja\r\n");
+        const QString spur = inst.pfad + QStringLiteral("strace.txt");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral("strace"), {"-f", "-qq", "-e", "trace=sync,syncfs,fsync,fdatasync,sendto,write", "-s",
+                                           "24", "-o", spur, inst.pfad + QStringLiteral("abrufer")});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(warten(inst.pfad + "mail.mld", 60000));
+        inst.schreiben(QStringLiteral("mail.tmp"), "ende\r\n");
+        QVERIFY(p.waitForFinished(15000));
+        QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("3\r\n"));
+        QCOMPARE(inst.mails().size(), 2);
+        QCOMPARE(pop.endgueltig(), QList<int>({1, 3}));
+
+        const QStringList zeilen = QString::fromUtf8(inst.lesen(QStringLiteral("strace.txt"))).split('\n');
+        auto erste = [&](const QRegularExpression& muster) {
+            for (qsizetype i = 0; i < zeilen.size(); ++i)
+                if (muster.match(zeilen[i]).hasMatch())
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype sync = erste(QRegularExpression(QStringLiteral("\\b(syncfs|fsync|fdatasync|sync)\\(")));
+        const qsizetype dele = erste(QRegularExpression(QStringLiteral("\"DELE ")));
+        const qsizetype quit = erste(QRegularExpression(QStringLiteral("\"QUIT")));
+        QVERIFY2(sync >= 0 && dele > sync && quit > dele, qPrintable(zeilen.join('\n').right(3000)));
     }
 
     // abrufer is killed (SIGKILL) at random moments of runs of 200 messages, 20 times over.

@@ -1,8 +1,8 @@
 // Fetching N messages (default 1,000 of about 10 KB) from a local Dovecot: abrufer's fetch run
 // against mpop on the same server, in alternating rounds. Both delete what they fetched; both
 // leave every message on disk before the deletions take effect (mpop syncs every message,
-// abrufer flushes its files and the folder once before QUIT). abrufer's 600 ms pause after its
-// sound is not part of fetching and is left out (sound switch off).
+// abrufer flushes its files and the folder once before its first DELE). abrufer's 600 ms
+// pause after its sound is not part of fetching and is left out (sound switch off).
 #include "abrufer.h"
 
 #include "skriptplattform.h"

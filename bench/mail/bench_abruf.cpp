@@ -1,6 +1,6 @@
-// Fetching 1,000 messages of about 10 KB from a local Dovecot over STLS: sevPOP (save every
-// message, delete it, flush everything to disk before QUIT) against mpop on the same server
-// with the same mailbox.
+// Fetching 1,000 messages of about 10 KB from a local Dovecot over STLS: sevPOP (save and mark
+// every message, flush everything to disk once, then DELE and QUIT) against mpop on the same
+// server with the same mailbox.
 #include "sevpop.h"
 #include "testserver.h"
 

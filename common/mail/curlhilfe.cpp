@@ -1,5 +1,7 @@
 #include "curlhilfe.h"
 
+#include <cerrno>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace curlhilfe {
@@ -38,6 +40,31 @@ Sitzung::Sitzung()
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
     // Whatever a command delivers is dropped unless the caller asks for it.
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &verwerfen);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &Sitzung::oeffnen);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, this);
+}
+
+bool IstLoopback(const sockaddr* adresse)
+{
+    if (adresse->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(adresse)->sin_addr.s_addr) >> 24) == 127;
+    if (adresse->sa_family == AF_INET6) {
+        const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(adresse)->sin6_addr;
+        return IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
+    }
+    return false;
+}
+
+// Called for every socket, before it connects: the one place where the address that is
+// really spoken to is known before any byte goes out.
+curl_socket_t Sitzung::oeffnen(void* selbst, curlsocktype, curl_sockaddr* adresse)
+{
+    auto* s = static_cast<Sitzung*>(selbst);
+    if (s->nurEigenerRechner && !IstLoopback(&adresse->addr)) {
+        s->fremdeAdresse = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(adresse->family, adresse->socktype | SOCK_CLOEXEC, adresse->protocol);
 }
 
 Sitzung::~Sitzung()
@@ -72,7 +99,8 @@ int Sitzung::mitschreiben(CURL*, curl_infotype art, char* daten, size_t laenge, 
     if (art == CURLINFO_HEADER_IN) {
         for (const QByteArray& z : QByteArray(daten, qsizetype(laenge)).split('\n')) {
             const QByteArray zeile = z.trimmed();
-            if (!zeile.isEmpty())
+            // "." only ends a list (the capabilities, for instance); it answers nothing.
+            if (!zeile.isEmpty() && zeile != ".")
                 s->zeileGelesen(zeile);
         }
     } else if (art == CURLINFO_HEADER_OUT) {
@@ -139,6 +167,8 @@ QByteArray Adresse(const char* schema, const QString& server, int port, QString*
 void Einrichten(Sitzung& s, TlsArt art, const char* protokolle)
 {
     CURL* h = s.h;
+    s.nurEigenerRechner = art == TlsArt::StarttlsWennAngeboten;
+    s.fremdeAdresse = false;
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protokolle);
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(art == TlsArt::StarttlsWennAngeboten ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -167,18 +197,33 @@ QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int
         return QStringLiteral("Der Servername „%1“ ist ungültig.").arg(name);
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Der Server „%1“ wurde nicht gefunden.").arg(name);
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.").arg(name).arg(port);
-    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_COULDNT_CONNECT: {
+        long fehlerNr = 0;
+        curl_easy_getinfo(s.h, CURLINFO_OS_ERRNO, &fehlerNr);
+        if (fehlerNr == ECONNREFUSED)
+            return QStringLiteral("Der Server „%1“ nimmt auf Port %2 keine Verbindung an.").arg(name).arg(port);
+        return QStringLiteral("Der Server „%1“ ist nicht erreichbar.").arg(name);
+    }
+    case CURLE_OPERATION_TIMEDOUT: {
+        // Timed out before any connection stood: nothing answered at that address.
+        curl_off_t verbunden = 0;
+        curl_easy_getinfo(s.h, CURLINFO_CONNECT_TIME_T, &verbunden);
+        if (verbunden == 0)
+            return QStringLiteral("Der Server „%1“ ist nicht erreichbar.").arg(name);
         return QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(name);
+    }
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("Der Server „%1“ bietet keine Verschlüsselung (STARTTLS) an. Ohne Verschlüsselung "
-                              "werden weder Passwort noch Mails übertragen.").arg(name);
+        return QStringLiteral("Der Server „%1“ bietet keine Verschlüsselung an; ohne sie werden weder Passwort noch "
+                              "Mails übertragen.").arg(name);
     case CURLE_PEER_FAILED_VERIFICATION: {
         long ergebnis = 0;
         curl_easy_getinfo(s.h, CURLINFO_SSL_VERIFYRESULT, &ergebnis);
+        // libcurl compares the host name itself, after OpenSSL accepted the chain, and leaves the
+        // verification result unset then; only its message tells this case apart.
+        if (ergebnis == 0 || QByteArray(s.fehlerPuffer).contains("target host name"))
+            ergebnis = 62;  // X509_V_ERR_HOSTNAME_MISMATCH
         switch (ergebnis) {
-        case 0:  // the certificate is sound but names another server
+        case 62: case 64:  // the certificate is sound but names another server
             return QStringLiteral("Das Zertifikat des Servers „%1“ gilt nicht für diesen Servernamen.").arg(name);
         case 9:
             return QStringLiteral("Das Zertifikat des Servers „%1“ ist noch nicht gültig.").arg(name);

@@ -31,12 +31,18 @@ public:
 
     // Clears the replies; call before each operation.
     void neuerVorgang();
+    // True when the last connection attempt was refused because its address was not the own
+    // machine while the connection was to go without TLS (see Einrichten).
+    bool fremdeAdresse = false;
     // Drops the connection without ending the session (no QUIT is sent, so a POP3 server
     // deletes nothing and an SMTP server takes no half-sent mail).
     void abbrechen();
 
 private:
     static int mitschreiben(CURL*, curl_infotype art, char* daten, size_t laenge, void* selbst);
+    static curl_socket_t oeffnen(void* selbst, curlsocktype zweck, curl_sockaddr* adresse);
+    friend void Einrichten(Sitzung& s, TlsArt art, const char* protokolle);
+    bool nurEigenerRechner = false;
     void zeileGelesen(const QByteArray& zeile);
     QString m_rcpt;  // the recipient of the RCPT command awaiting its reply
 };
@@ -47,7 +53,14 @@ QByteArray Adresse(const char* schema, const QString& server, int port, QString*
 
 // Sets what every connection must have: certificate and host name checks, TLS 1.2 at least,
 // STARTTLS / STLS as the rule says, time limits, and the CA file from SSL_CERT_FILE.
+// A connection that may go without TLS (StarttlsWennAngeboten) is opened only to a loopback
+// address, judged on the address the socket is about to connect to, whatever the name said;
+// any other address is refused and `fremdeAdresse` set, so the caller connects again with
+// TLS required.
 void Einrichten(Sitzung& s, TlsArt art, const char* protokolle);
+
+// True for a loopback address (127.0.0.0/8, ::1, and 127.x mapped into IPv6).
+bool IstLoopback(const sockaddr* adresse);
 
 // A German text for a failed libcurl call (connection, TLS, certificate, login).
 QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int port);

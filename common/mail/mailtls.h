@@ -11,7 +11,9 @@ enum class TlsArt {
     StarttlsWennAngeboten,  // STARTTLS / STLS whenever the server offers it (own machine only)
 };
 
-// True for the own machine: "localhost" and loopback addresses (127.0.0.0/8, ::1).
+// True when the name promises the own machine: "localhost" and loopback addresses
+// (127.0.0.0/8, ::1). Only a promise: a connection that goes without TLS is opened only when
+// the address it really connects to is loopback (curlhilfe::Einrichten).
 bool IstEigenerRechner(const QString& server);
 
 // The rule for every connection: implicit TLS on 465 (SMTP) and 995 (POP3); on every other

@@ -2,35 +2,21 @@
 
 #include "curlhilfe.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 using curlhilfe::Sitzung;
 
-struct sevPOP::Empfang {
-    QFile* datei = nullptr;        // the message goes here ...
-    QByteArray* puffer = nullptr;  // ... or here; with neither it is dropped
-};
-
-size_t sevPOP::empfangen(char* daten, size_t groesse, size_t anzahl, void* ziel)
-{
-    auto* e = static_cast<Empfang*>(ziel);
-    const qint64 laenge = qint64(groesse * anzahl);
-    if (e->datei)
-        return e->datei->write(daten, laenge) == laenge ? size_t(laenge) : 0;
-    if (e->puffer)
-        e->puffer->append(daten, laenge);
-    return size_t(laenge);
-}
-
 namespace {
+
+// Without any byte from the server for this long, the session counts as broken.
+constexpr int kWartezeitMs = 120000;
 
 // Renames without ever replacing an existing file.
 bool UmbenennenOhneErsetzen(const QString& von, const QString& nach)
@@ -68,16 +54,20 @@ TlsArt sevPOP::Verschluesselung() const { return TlsRegel(Server, Port, MailDien
 
 QString sevPOP::Statustext() const
 {
-    return m_letzteZeile.isEmpty() ? QStringLiteral("Keine Antwort vom Server.") : curlhilfe::AntwortText(m_letzteZeile);
+    if (!m_statustext.isEmpty())
+        return m_statustext;
+    return m_letzteZeile.isEmpty() ? QStringLiteral("keine Antwort des Servers.") : curlhilfe::AntwortText(m_letzteZeile);
 }
 
-void sevPOP::fehler(int nummer, const QString& text)
+void sevPOP::fehler(int nummer, const QString& text, const QString& status)
 {
     m_fehlernummer = nummer;
     m_fehlertext = text;
+    m_statustext = status;
 }
 
-// The connection is gone or cannot be trusted any more: drop it without QUIT.
+// The connection is gone or cannot be trusted any more: drop it without QUIT. Nothing marked
+// for deletion was sent, so the server keeps every message.
 void sevPOP::sitzungVerloren()
 {
     if (m_sitzung)
@@ -86,7 +76,16 @@ void sevPOP::sitzungVerloren()
     m_steht = false;
     m_anzahl = -1;
     m_groessen.clear();
+    m_zuLoeschen.clear();
     m_ungesichert.clear();
+    m_eingang.clear();
+    m_eingangPos = 0;
+}
+
+void sevPOP::unterbrochen()
+{
+    fehler(Unterbrochen, QStringLiteral("Die Verbindung zum Server „%1“ wurde unterbrochen.").arg(Server.trimmed()));
+    sitzungVerloren();
 }
 
 bool sevPOP::Verbinden()
@@ -94,23 +93,30 @@ bool sevPOP::Verbinden()
     Trennen();
     fehler(0, {});
     m_letzteZeile.clear();
-    const TlsArt art = Verschluesselung();
-    QString text;
-    m_adresse = curlhilfe::Adresse(art == TlsArt::Implizit ? "pop3s" : "pop3", Server, Port, &text);
-    if (m_adresse.isEmpty()) {
-        fehler(int(CURLE_URL_MALFORMAT), text);
-        return false;
+    TlsArt art = Verschluesselung();
+    if (!anmelden(art)) {
+        // The name promised the own machine, but the address behind it is another one: that
+        // connection follows the rule for every other machine.
+        if (!m_sitzung || !m_sitzung->fremdeAdresse || art != TlsArt::StarttlsWennAngeboten) {
+            sitzungVerloren();
+            return false;
+        }
+        sitzungVerloren();
+        fehler(0, {});
+        m_letzteZeile.clear();
+        if (!anmelden(TlsArt::StarttlsPflicht)) {
+            sitzungVerloren();
+            return false;
+        }
     }
-    m_sitzung = std::make_unique<Sitzung>();
-    curlhilfe::Einrichten(*m_sitzung, art, "pop3,pop3s");
-    curl_easy_setopt(m_sitzung->h, CURLOPT_USERNAME, Benutzer.toUtf8().constData());
-    curl_easy_setopt(m_sitzung->h, CURLOPT_PASSWORD, Passwort.toUtf8().constData());
-    m_steht = false;
-    if (!ausfuehren("/", "STAT")) {
+    m_steht = true;
+    // "+OK <count> <size>"
+    if (!befehl("STAT")) {
+        if (m_fehlernummer == 0)
+            fehler(int(CURLE_WEIRD_SERVER_REPLY), curlhilfe::Beschreibung(CURLE_WEIRD_SERVER_REPLY, *m_sitzung, Server, Port));
         sitzungVerloren();
         return false;
     }
-    // "+OK <count> <size>"
     const QList<QByteArray> teile = m_letzteZeile.simplified().split(' ');
     bool ok = false;
     m_anzahl = teile.value(1).toInt(&ok);
@@ -119,47 +125,167 @@ bool sevPOP::Verbinden()
         sitzungVerloren();
         return false;
     }
-    m_steht = true;
     return true;
 }
 
-// Sends one command on the open session. Without `ziel` the answer is one status line.
-bool sevPOP::ausfuehren(const QByteArray& pfad, const char* befehl, Empfang* ziel)
+// libcurl connects, speaks TLS or STLS and logs in, then leaves the connection to us.
+bool sevPOP::anmelden(TlsArt art)
 {
+    QString text;
+    m_adresse = curlhilfe::Adresse(art == TlsArt::Implizit ? "pop3s" : "pop3", Server, Port, &text);
+    if (m_adresse.isEmpty()) {
+        fehler(int(CURLE_URL_MALFORMAT), text);
+        return false;
+    }
+    m_sitzung = std::make_unique<Sitzung>();
     CURL* h = m_sitzung->h;
+    curlhilfe::Einrichten(*m_sitzung, art, "pop3,pop3s");
+    curl_easy_setopt(h, CURLOPT_USERNAME, Benutzer.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, Passwort.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_URL, (m_adresse + "/").constData());
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
     m_sitzung->neuerVorgang();
-    curl_easy_setopt(h, CURLOPT_URL, (m_adresse + pfad).constData());
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, befehl);
-    curl_easy_setopt(h, CURLOPT_NOBODY, ziel ? 0L : 1L);
-    Empfang nichts;
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &empfangen);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, ziel ? ziel : &nichts);
     const CURLcode code = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &nichts);
     m_letzteZeile = m_sitzung->letzteFehlerzeile.isEmpty() ? m_sitzung->letzteZeile : m_sitzung->letzteFehlerzeile;
-    long neu = 0;
-    curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &neu);
-    if (m_steht && neu > 0) {
-        // libcurl had to open a new connection: that is another session, in which the
-        // deletions of the old one no longer count. Nothing is trusted any more.
-        fehler(Unterbrochen, QStringLiteral("Die Verbindung zum Server „%1“ wurde unterbrochen.").arg(Server.trimmed()));
-        sitzungVerloren();
+    if (code == CURLE_OK)
+        return true;
+    fehler(int(code), curlhilfe::Beschreibung(code, *m_sitzung, Server, Port));
+    if (code == CURLE_LOGIN_DENIED)
+        m_fehlertext = QStringLiteral("Die Anmeldung am POP3-Server „%1“ wurde abgelehnt. Bitte Benutzername und "
+                                      "Passwort prüfen.").arg(Server.trimmed());
+    else if (code == CURLE_USE_SSL_FAILED)
+        m_statustext = QStringLiteral("STLS fehlt in der Liste seiner Fähigkeiten.");
+    else if (m_sitzung->letzteFehlerzeile.isEmpty())
+        m_letzteZeile.clear();  // a line of the greeting or the capabilities explains nothing here
+    return false;
+}
+
+// Waits until the socket is ready; false after kWartezeitMs or on a socket error.
+bool sevPOP::warten(short ereignis)
+{
+    curl_socket_t sock = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(m_sitzung->h, CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK || sock == CURL_SOCKET_BAD)
+        return false;
+    pollfd p{sock, ereignis, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, kWartezeitMs);
+    while (r < 0 && errno == EINTR);
+    return r > 0;
+}
+
+// Reads what the server sent so far into m_eingang; false when the line is broken or silent.
+bool sevPOP::nachladen()
+{
+    if (m_eingangPos > 0) {
+        m_eingang.remove(0, m_eingangPos);
+        m_eingangPos = 0;
+    }
+    const qsizetype alt = m_eingang.size();
+    m_eingang.resize(alt + 65536);
+    for (;;) {
+        size_t n = 0;
+        const CURLcode code = curl_easy_recv(m_sitzung->h, m_eingang.data() + alt, 65536, &n);
+        if (code == CURLE_AGAIN) {
+            if (!warten(POLLIN)) {
+                m_eingang.resize(alt);
+                return false;
+            }
+            continue;
+        }
+        m_eingang.resize(alt + qsizetype(n));
+        return code == CURLE_OK && n > 0;  // 0 bytes: the server closed the connection
+    }
+}
+
+bool sevPOP::zeileLesen(QByteArray& zeile)
+{
+    for (;;) {
+        const qsizetype ende = m_eingang.indexOf('\n', m_eingangPos);
+        if (ende >= 0) {
+            zeile = m_eingang.mid(m_eingangPos, ende - m_eingangPos);
+            if (zeile.endsWith('\r'))
+                zeile.chop(1);
+            m_eingangPos = ende + 1;
+            return true;
+        }
+        if (m_eingang.size() - m_eingangPos > 100000 || !nachladen())
+            return false;
+    }
+}
+
+bool sevPOP::befehl(const QByteArray& text)
+{
+    if (!m_sitzung || !m_steht) {
+        fehler(KeineVerbindung, QStringLiteral("Es besteht keine Verbindung zum POP3-Server."));
         return false;
     }
-    if (code != CURLE_OK) {
-        fehler(int(code), curlhilfe::Beschreibung(code, *m_sitzung, Server, Port));
-        if (code == CURLE_LOGIN_DENIED)
-            m_fehlertext = QStringLiteral("Die Anmeldung am POP3-Server „%1“ wurde abgelehnt. Bitte Benutzername und "
-                                          "Passwort prüfen.").arg(Server.trimmed());
+    const QByteArray zeile = text + "\r\n";
+    size_t gesendet = 0;
+    while (gesendet < size_t(zeile.size())) {
+        size_t n = 0;
+        const CURLcode code = curl_easy_send(m_sitzung->h, zeile.constData() + gesendet, size_t(zeile.size()) - gesendet, &n);
+        if (code == CURLE_AGAIN) {
+            if (!warten(POLLOUT)) {
+                unterbrochen();
+                return false;
+            }
+            continue;
+        }
+        if (code != CURLE_OK) {
+            unterbrochen();
+            return false;
+        }
+        gesendet += n;
+    }
+    QByteArray antwort;
+    if (!zeileLesen(antwort)) {
+        unterbrochen();
         return false;
     }
-    return true;
+    m_letzteZeile = antwort.left(1000);
+    return antwort.startsWith("+OK");
+}
+
+bool sevPOP::mehrzeilig(const std::function<bool(const QByteArray&)>& ziel)
+{
+    QByteArray block;
+    for (;;) {
+        const qsizetype ende = m_eingang.indexOf('\n', m_eingangPos);
+        if (ende < 0) {
+            // Hand over what is complete before waiting for more.
+            if (!block.isEmpty() && !ziel(block))
+                return false;
+            block.clear();
+            if (!nachladen()) {
+                unterbrochen();
+                return false;
+            }
+            continue;
+        }
+        const char* z = m_eingang.constData() + m_eingangPos;
+        qsizetype laenge = ende + 1 - m_eingangPos;
+        m_eingangPos = ende + 1;
+        if (z[0] == '.') {
+            // The end mark: a line holding only the dot.
+            if (laenge == 2 || (laenge == 3 && z[1] == '\r'))
+                return block.isEmpty() || ziel(block);
+            ++z;  // a doubled dot at the start of a line stands for one
+            --laenge;
+        }
+        block.append(z, laenge);
+        if (block.size() >= 65536) {
+            if (!ziel(block))
+                return false;
+            block.clear();
+        }
+    }
 }
 
 bool sevPOP::bereit(int nummer)
 {
     fehler(0, {});
-    if (!m_sitzung || m_anzahl < 0) {
+    if (!m_sitzung || !m_steht || m_anzahl < 0) {
         fehler(KeineVerbindung, QStringLiteral("Es besteht keine Verbindung zum POP3-Server."));
         return false;
     }
@@ -184,8 +310,12 @@ std::optional<PopNachricht> sevPOP::Nachricht(int nummer)
     if (m_groessen.isEmpty()) {
         // One LIST answers the sizes of all messages: "<number> <size>" per line.
         QByteArray liste;
-        Empfang e{nullptr, &liste};
-        if (!ausfuehren("/", nullptr, &e))
+        if (!befehl("LIST")) {
+            if (m_steht)
+                fehler(Abgelehnt, QStringLiteral("Der Server „%1“ nennt die Größen der Nachrichten nicht.").arg(Server.trimmed()));
+            return std::nullopt;
+        }
+        if (!mehrzeilig([&](const QByteArray& b) { liste += b; return true; }))
             return std::nullopt;
         m_groessen = QList<qint64>(m_anzahl, 0);
         for (const QByteArray& zeile : liste.split('\n')) {
@@ -208,18 +338,31 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
         fehler(DateiFehler, QStringLiteral("Die Datei „%1“ gibt es schon; sie wird nicht überschrieben.").arg(pfad));
         return false;
     }
+    // Removed again unless it is renamed into place.
     QTemporaryFile datei(ordner + QStringLiteral("/.abruf-XXXXXX"));
     if (!datei.open()) {
         fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht angelegt werden.").arg(pfad));
         return false;
     }
-    Empfang e{&datei, nullptr};
-    if (!ausfuehren("/" + QByteArray::number(nummer), nullptr, &e)) {
-        if (m_fehlernummer == int(CURLE_WRITE_ERROR))
-            fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(pfad));
+    if (!befehl("RETR " + QByteArray::number(nummer))) {
+        if (m_steht)
+            fehler(Abgelehnt, QStringLiteral("Der Server „%1“ gibt die Nachricht Nummer %2 nicht heraus.")
+                                  .arg(Server.trimmed()).arg(nummer), curlhilfe::AntwortText(m_letzteZeile));
         return false;
     }
-    if (!datei.flush() || datei.error() != QFileDevice::NoError) {
+    bool schreibfehler = false;
+    const bool ganz = mehrzeilig([&](const QByteArray& block) {
+        // A full disk does not end the session: the rest of the answer is read and dropped.
+        if (!schreibfehler && datei.write(block) != block.size())
+            schreibfehler = true;
+        return true;
+    });
+    if (!ganz) {
+        m_fehlertext = QStringLiteral("Die Verbindung zum Server „%1“ wurde unterbrochen; die Nachricht Nummer %2 "
+                                      "kam nicht vollständig an.").arg(Server.trimmed()).arg(nummer);
+        return false;
+    }
+    if (schreibfehler || !datei.flush() || datei.error() != QFileDevice::NoError) {
         fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(pfad));
         return false;
     }
@@ -238,24 +381,31 @@ bool sevPOP::NachrichtLoeschen(int nummer)
 {
     if (!bereit(nummer))
         return false;
-    return ausfuehren("/" + QByteArray::number(nummer), "DELE");
+    if (!m_zuLoeschen.contains(nummer))
+        m_zuLoeschen.append(nummer);
+    return true;
 }
 
 void sevPOP::Trennen()
 {
     if (!m_sitzung)
         return;
-    for (const QString& ordner : std::as_const(m_ungesichert)) {
-        if (!OrdnerSichern(ordner)) {
-            sitzungVerloren();
-            fehler(NichtGesichert, QStringLiteral("Die abgerufenen Nachrichten konnten nicht sicher gespeichert "
-                                                  "werden; auf dem Server wurde nichts gelöscht."));
-            return;
+    fehler(0, {});
+    if (m_steht && !m_zuLoeschen.isEmpty()) {
+        // Every saved file reaches the disk before the first DELE leaves.
+        for (const QString& ordner : std::as_const(m_ungesichert)) {
+            if (!OrdnerSichern(ordner)) {
+                sitzungVerloren();
+                fehler(NichtGesichert, QStringLiteral("Die abgerufenen Nachrichten konnten nicht sicher gespeichert "
+                                                      "werden; auf dem Server wurde nichts gelöscht."));
+                return;
+            }
         }
+        for (int nummer : std::as_const(m_zuLoeschen))
+            if (!befehl("DELE " + QByteArray::number(nummer)) && !m_steht)
+                return;  // broken line: the server deletes nothing without QUIT
     }
-    m_ungesichert.clear();
-    m_sitzung.reset();  // QUIT: the deletions take effect
-    m_steht = false;
-    m_anzahl = -1;
-    m_groessen.clear();
+    if (m_steht)
+        befehl("QUIT");  // the deletions take effect
+    sitzungVerloren();   // our QUIT is the only one
 }

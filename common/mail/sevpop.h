@@ -6,10 +6,13 @@
 //       for (int k = 1; k <= pop.NachrichtenZahl(); ++k)
 //           if (pop.NachrichtSpeichern(k, pfad(k), true))
 //               pop.NachrichtLoeschen(k);
-//       pop.Trennen();   // the deletions take effect here, after the saved files are on disk
+//       pop.Trennen();   // flushes the saved files, then deletes on the server and ends
 //   }
 //
 // The connection is encrypted as TlsRegel() says. Every call blocks until it is done.
+// libcurl makes the connection (TLS, STLS, login); the commands after the login are ours, so
+// that no library ever ends a session with QUIT on its own: a session that fails is cut off
+// without QUIT, and no DELE is sent before the saved files are on disk.
 #pragma once
 
 #include "mailtls.h"
@@ -17,6 +20,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,15 +54,20 @@ public:
     // Number and size of message `nummer`; nullopt when there is no such message.
     std::optional<PopNachricht> Nachricht(int nummer);
     // Writes the whole message to `pfad`: under a temporary name in the same folder, then
-    // renamed. An existing file is never replaced. False, and no file, when anything fails.
-    // The third argument is kept for the callers; the whole message is always written.
+    // renamed. It counts as received only when the end mark of the server's answer arrived,
+    // whatever size the server announced. An existing file is never replaced. False, and no
+    // file, when anything fails; a refused message leaves the session usable, a broken line
+    // ends it (Verbunden() is then false). The third argument is kept for the callers.
     bool NachrichtSpeichern(int nummer, const QString& pfad, bool reserviert = true);
-    // Marks the message for deletion. It is deleted only when Trennen() ends the session.
+    // Marks the message for deletion. Nothing goes to the server yet: Trennen() deletes.
     bool NachrichtLoeschen(int nummer);
-    // Ends the session: first every saved file and its folder are flushed to disk, then QUIT
-    // makes the deletions take effect. If the flush fails, the connection is dropped without
-    // QUIT and nothing is deleted. Harmless without a session; may be called any number of times.
+    // Ends the session: first every saved file and its folder are flushed to disk (once), then
+    // the marked messages are deleted (DELE) and QUIT makes that final. If the flush fails, the
+    // connection is dropped without any DELE. Harmless without a session; may be called any
+    // number of times.
     void Trennen();
+    // True while a session stands (logged in, the line not broken).
+    bool Verbunden() const { return m_steht; }
 
     int Fehlernummer() const { return m_fehlernummer; }  // 0 when the last call succeeded
     QString Fehlertext() const { return m_fehlertext; }  // German: what went wrong
@@ -69,12 +78,19 @@ protected:
     virtual TlsArt Verschluesselung() const;
 
 private:
-    enum Eigen { KeineVerbindung = 1001, UnbekannteNachricht, DateiFehler, Unterbrochen, NichtGesichert };
+    enum Eigen { KeineVerbindung = 1001, UnbekannteNachricht, DateiFehler, Unterbrochen, NichtGesichert, Abgelehnt };
     bool bereit(int nummer);
-    struct Empfang;  // where a command's answer goes
-    static size_t empfangen(char* daten, size_t groesse, size_t anzahl, void* ziel);
-    bool ausfuehren(const QByteArray& pfad, const char* befehl, Empfang* ziel = nullptr);
-    void fehler(int nummer, const QString& text);
+    bool anmelden(TlsArt art);
+    // One command and its status line; true for "+OK". A broken line ends the session.
+    bool befehl(const QByteArray& text);
+    // The lines of a multi-line answer up to its end mark, unstuffed, each with its line end,
+    // handed to `ziel` in blocks; false (session ended) when the line breaks first.
+    bool mehrzeilig(const std::function<bool(const QByteArray&)>& ziel);
+    bool zeileLesen(QByteArray& zeile);
+    bool nachladen();
+    bool warten(short ereignis);
+    void unterbrochen();
+    void fehler(int nummer, const QString& text, const QString& status = {});
     void sitzungVerloren();
 
     std::unique_ptr<curlhilfe::Sitzung> m_sitzung;
@@ -82,8 +98,12 @@ private:
     bool m_steht = false;  // logged in on the connection that every command must use
     int m_anzahl = -1;
     QList<qint64> m_groessen;
+    QList<int> m_zuLoeschen;      // marked for deletion, sent by Trennen()
     QSet<QString> m_ungesichert;  // folders with saved files not yet flushed to disk
+    QByteArray m_eingang;         // received, not yet taken
+    qsizetype m_eingangPos = 0;
     int m_fehlernummer = 0;
     QString m_fehlertext;
+    QString m_statustext;         // set with a failure whose server line says nothing
     QByteArray m_letzteZeile;
 };

@@ -122,7 +122,20 @@ bool sevSMTP::Verbinden()
 {
     Trennen();
     fehler({});
-    const TlsArt art = Verschluesselung();
+    if (verbinden(Verschluesselung()))
+        return true;
+    // The name promised the own machine, but the address behind it is another one: that
+    // connection follows the rule for every other machine.
+    if (m_fremdeAdresse && Verschluesselung() == TlsArt::StarttlsWennAngeboten) {
+        fehler({});
+        return verbinden(TlsArt::StarttlsPflicht);
+    }
+    return false;
+}
+
+bool sevSMTP::verbinden(TlsArt art)
+{
+    m_fremdeAdresse = false;
     QString text;
     m_adresse = curlhilfe::Adresse(art == TlsArt::Implizit ? "smtps" : "smtp", Server, Port, &text);
     if (m_adresse.isEmpty()) {
@@ -148,6 +161,7 @@ bool sevSMTP::Verbinden()
             beschreibung = QStringLiteral("Die Anmeldung am SMTP-Server „%1“ wurde abgelehnt. Bitte Benutzername und "
                                           "Passwort prüfen.").arg(Server.trimmed());
         fehler(beschreibung, m_sitzung->letzteFehlerzeile);
+        m_fremdeAdresse = m_sitzung->fremdeAdresse;
         m_sitzung->abbrechen();
         m_sitzung.reset();
         return false;

@@ -89,10 +89,12 @@ protected:
 
 private:
     void fehler(const QString& text, const QByteArray& zeile = {});
+    bool verbinden(TlsArt art);
 
     std::unique_ptr<curlhilfe::Sitzung> m_sitzung;
     QByteArray m_adresse;
     QStringList m_anlagen;
     QString m_fehlertext;
     QString m_serverantwort;
+    bool m_fremdeAdresse = false;  // the last attempt was refused: not the own machine
 };

@@ -119,6 +119,9 @@ QList<quint16> freeLowPorts(int count)
     QList<int> fds;
     QList<quint16> ports;
     for (int p = 999; p >= 600 && ports.size() < count; --p) {
+        // The client speaks TLS from the first byte on 995 and 465: never a plain listener there.
+        if (p == 995 || p == 465)
+            continue;
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0)
             break;

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testserver::DovecotServer;
 
 namespace {
@@ -198,6 +203,34 @@ private slots:
         qputenv("SSL_CERT_FILE", vorher);
         QVERIFY(!ok);
         QVERIFY2(pop.Fehlertext().contains("Zertifikat"), qPrintable(pop.Fehlertext()));
+    }
+
+    // The demo servers take ports below 1000 from 999 downwards: with 996 to 999 taken, the
+    // plain listener must still not get 995 (where the client speaks TLS at once), nor 465.
+    void niedrigePortsOhneTlsPorts()
+    {
+        QList<int> belegt;
+        for (int p = 996; p <= 999; ++p) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(quint16(p));
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+                belegt << fd;
+            else
+                ::close(fd);
+        }
+        DovecotServer niedrig;
+        niedrig.setLowPorts(true);
+        const bool ok = niedrig.start();
+        for (int fd : belegt)
+            ::close(fd);
+        QVERIFY2(ok, qPrintable(niedrig.error()));
+        for (quint16 p : {niedrig.plainPort(), niedrig.tlsPort()}) {
+            QVERIFY(p < 1000);
+            QVERIFY2(p != 995 && p != 465, qPrintable(QString::number(p)));
+        }
     }
 
     // Where encryption is required, a server without STLS gets no password.
