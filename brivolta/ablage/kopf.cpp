@@ -50,6 +50,9 @@ qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
 // (kept in `speicher`). Empty when there is no empty line within the bytes.
 QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher)
 {
+    // A byte order mark is no part of the first head line.
+    if (anfang.startsWith("\xEF\xBB\xBF"))
+        anfang = anfang.sliced(3);
     const qsizetype p = Suchen(anfang, "\r\n\r\n");
     if (p >= 0)
         return anfang.first(p + 1);
@@ -257,16 +260,6 @@ Kopf KopfLesen(const QString& pfad)
     return KopfAusBytes(f.read(KopfLeseGrenze));
 }
 
-QString KodierteWoerterMitGmime(const QString& wert)
-{
-    const QByteArray utf8 = wert.toUtf8();
-    std::unique_ptr<char, decltype(&g_free)> dekodiert(
-        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
-    QString ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : wert;
-    SteuerzeichenErsetzen(ergebnis);
-    return ergebnis;
-}
-
 namespace {
 
 enum class Zeichensatz { Unbekannt, Utf8, Westlich };
@@ -311,11 +304,18 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
     auto stauLeeren = [&]() -> bool {
         if (stau.isEmpty())
             return true;
+        // A NUL ends GMime's result, a C string, as it ends the subject of the opened mail;
+        // bytes that the charset does not define are read by GMime's rules. Both go there.
+        if (stau.contains('\0'))
+            return false;
         if (stauZeichensatz == Zeichensatz::Utf8) {
             if (!IstUtf8(stau))
                 return false;
             ergebnis += QString::fromUtf8(stau);
         } else {
+            for (const char undefiniert : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'})
+                if (stau.contains(undefiniert))
+                    return false;
             ergebnis += Win1252Dekodieren(stau);
         }
         stau.clear();
@@ -388,6 +388,33 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
 }
 
 }  // namespace
+
+// GMime reads the labels of the Western charsets strictly (ISO-8859-1 has control codes where
+// Windows-1252 has the euro sign and the dashes): they are relabelled first, so that both
+// decoders read them as Windows-1252, as the bodies are read. Control characters, NUL among
+// them, are spaces before GMime sees the value, which it takes as a C string.
+QString KodierteWoerterMitGmime(const QString& wert)
+{
+    QString eingabe = wert;
+    SteuerzeichenErsetzen(eingabe);
+    for (qsizetype i = eingabe.indexOf(QLatin1String("=?")); i >= 0; i = eingabe.indexOf(QLatin1String("=?"), i + 2)) {
+        const qsizetype fz = eingabe.indexOf(u'?', i + 2);
+        if (fz < 0)
+            break;
+        QStringView name = QStringView(eingabe).sliced(i + 2, fz - i - 2);
+        const qsizetype stern = name.indexOf(u'*');
+        if (stern >= 0)
+            name = name.first(stern);
+        if (ZeichensatzVon(name) == Zeichensatz::Westlich && name.compare(u"windows-1252", Qt::CaseInsensitive) != 0)
+            eingabe.replace(i + 2, name.size(), QStringLiteral("windows-1252"));
+    }
+    const QByteArray utf8 = eingabe.toUtf8();
+    std::unique_ptr<char, decltype(&g_free)> dekodiert(
+        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
+    QString ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : eingabe;
+    SteuerzeichenErsetzen(ergebnis);
+    return ergebnis;
+}
 
 QString KodierteWoerterAufloesen(const QString& wert)
 {

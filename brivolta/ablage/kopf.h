@@ -49,8 +49,12 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 
 // Decodes the MIME encoded words (RFC 2047) in a header value: any charset, B and Q encoding;
 // encoded words separated only by white space are joined. Control characters become spaces.
-// Words in UTF-8 and the Western charsets take a short way; every other value goes through
-// KodierteWoerterMitGmime, the general decoder, with the same result.
+// The Western charsets (ISO-8859-1, US-ASCII, Windows-1252) are read as Windows-1252, as
+// mailers mean them. Well-formed words in UTF-8 and the Western charsets take a short way;
+// every other value goes through KodierteWoerterMitGmime, the general decoder, and the two give
+// the same result on every value. So a NUL decoded from a word ends the value in both (GMime
+// answers a C string, and the opened mail shows its subject the same way), and the bytes that
+// Windows-1252 leaves undefined are read by GMime's rules.
 QString KodierteWoerterAufloesen(const QString& wert);
 QString KodierteWoerterMitGmime(const QString& wert);
 
