@@ -3,6 +3,7 @@
 #include "textcodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 // glib names a member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -304,8 +305,8 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
     auto stauLeeren = [&]() -> bool {
         if (stau.isEmpty())
             return true;
-        // A NUL ends GMime's result, a C string, as it ends the subject of the opened mail;
-        // bytes that the charset does not define are read by GMime's rules. Both go there.
+        // A NUL and the bytes that the charset does not define are read by GMime's rules (as
+        // in the subject of the opened mail): such a value goes there.
         if (stau.contains('\0'))
             return false;
         if (stauZeichensatz == Zeichensatz::Utf8) {
@@ -328,9 +329,10 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
         const qsizetype anfang = wert.indexOf(QLatin1String("=?"), i);
         const qsizetype zwischenEnde = anfang < 0 ? wert.size() : anfang;
         const QStringView zwischen = QStringView(wert).sliced(i, zwischenEnde - i);
-        // White space between two encoded words is dropped: they are one text.
+        // White space between two encoded words is dropped: they are one text. Line breaks count
+        // as white space, as for GMime.
         const bool nurLeerraum = anfang >= 0 && std::all_of(zwischen.begin(), zwischen.end(), [](QChar c) {
-            return c == u' ' || c == u'\t';
+            return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
         });
         if (!(nachWort && nurLeerraum) && !zwischen.isEmpty()) {
             if (!stauLeeren())
@@ -352,6 +354,9 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
         const QStringView text = QStringView(wert).sliced(fz1 + 3, ende - 2 - (fz1 + 3));
         QByteArray bytes;
         if (basis64) {
+            // Unpadded text: GMime drops an incomplete group of four, Qt decodes it.
+            if (text.size() % 4 != 0)
+                return false;
             const auto dekodiert =
                 QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!dekodiert)
@@ -392,11 +397,12 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
 // GMime reads the labels of the Western charsets strictly (ISO-8859-1 has control codes where
 // Windows-1252 has the euro sign and the dashes): they are relabelled first, so that both
 // decoders read them as Windows-1252, as the bodies are read. Control characters, NUL among
-// them, are spaces before GMime sees the value, which it takes as a C string.
+// them, become spaces in the result; a NUL would end the value that GMime takes as a C string,
+// so it goes in as another control character.
 QString KodierteWoerterMitGmime(const QString& wert)
 {
     QString eingabe = wert;
-    SteuerzeichenErsetzen(eingabe);
+    eingabe.replace(QChar(0), QChar(1));
     for (qsizetype i = eingabe.indexOf(QLatin1String("=?")); i >= 0; i = eingabe.indexOf(QLatin1String("=?"), i + 2)) {
         const qsizetype fz = eingabe.indexOf(u'?', i + 2);
         if (fz < 0)
@@ -411,7 +417,9 @@ QString KodierteWoerterMitGmime(const QString& wert)
     const QByteArray utf8 = eingabe.toUtf8();
     std::unique_ptr<char, decltype(&g_free)> dekodiert(
         g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
-    QString ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : eingabe;
+    // QString::fromUtf8 would drop a byte order mark at the start, which the value kept.
+    QStringDecoder ausUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString ergebnis = dekodiert ? ausUtf8(QByteArrayView(dekodiert.get())) : eingabe;
     SteuerzeichenErsetzen(ergebnis);
     return ergebnis;
 }

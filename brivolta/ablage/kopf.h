@@ -52,9 +52,10 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 // The Western charsets (ISO-8859-1, US-ASCII, Windows-1252) are read as Windows-1252, as
 // mailers mean them. Well-formed words in UTF-8 and the Western charsets take a short way;
 // every other value goes through KodierteWoerterMitGmime, the general decoder, and the two give
-// the same result on every value. So a NUL decoded from a word ends the value in both (GMime
-// answers a C string, and the opened mail shows its subject the same way), and the bytes that
-// Windows-1252 leaves undefined are read by GMime's rules.
+// the same result on every value: what the short way cannot read as GMime does (a NUL decoded
+// from a word, which GMime turns into "?" in UTF-8 and which ends its C string otherwise; the
+// bytes that Windows-1252 leaves undefined; base64 without its padding) it leaves to GMime, as
+// the opened mail shows such a subject.
 QString KodierteWoerterAufloesen(const QString& wert);
 QString KodierteWoerterMitGmime(const QString& wert);
 

@@ -123,6 +123,9 @@ private slots:
         // The first line of the head is a line too.
         QTest::newRow("From in der ersten Zeile") << "20100418_100000.eml" << Mail({von, "Subject: Hallo"})
                                                   << "18.04.  Max Muster    Hallo";
+        QTest::newRow("Byte-Order-Mark vor From") << "20100418_100000.eml"
+                                                 << Mail({"\xEF\xBB\xBF" "From: Max Muster <m@x.de>", "Subject: Hallo"})
+                                                 << "18.04.  Max Muster    Hallo";
         QTest::newRow("kurzer Kopf: nur das Datum") << "20100418_100000.eml" << Mail({"X: 1234"}) << "18.04. ";
         QTest::newRow("Kopf nur aus Leerzeichen") << "20100418_100000.eml" << Mail({"            "}) << "18.04. ";
         QTest::newRow("ohne Leerzeile") << "20100418_100000.eml"
@@ -262,6 +265,14 @@ private slots:
         QTest::newRow("in Anführungszeichen") << "\"=?utf-8?q?M=C3=BCller=2C_Hans?=\" <h@x.de>"
                                               << "\"Müller, Hans\" <h@x.de>";
         QTest::newRow("mitten im Wort") << "abc=?utf-8?q?x?=def" << "abcxdef";
+        // The Western charsets are read as Windows-1252 by both; a decoded NUL is read as GMime
+        // reads it (as the opened mail shows it).
+        QTest::newRow("ISO-8859-1 mit Euro und Strich") << "=?iso-8859-1?q?5_=80_=96_x?=" << "5 € – x";
+        QTest::newRow("us-ascii mit 8 Bit") << "=?us-ascii?q?Gr=FC=DFe?=" << "Grüße";
+        QTest::newRow("latin1 B") << "=?LATIN1?B?R3L832U=?=" << "Grüße";
+        QTest::newRow("NUL im UTF-8-Wort") << "a =?utf-8?q?b=00c?= d" << "a b?c d";
+        QTest::newRow("NUL im base64-Wort") << "=?iso-8859-1?b?YQBi?=" << "a";
+        QTest::newRow("NUL im Wert") << QString("a") + QChar(0) + "b =?utf-8?q?c?=" << "a b c";
     }
     void kodierteWoerter()
     {
@@ -309,6 +320,7 @@ private slots:
         QTest::newRow("8 Bit Windows-1252") << QByteArray("Subject: Gr\xfc\xdf" "e\r\n\r\n") << "Subject: Grüße\r";
         QTest::newRow("8 Bit UTF-8") << QByteArray("Subject: Gr\xc3\xbc\xc3\x9f" "e\r\n\r\n") << "Subject: Grüße\r";
         QTest::newRow("Zeilenenden nur LF") << QByteArray("A: 1\nB: 2\n\nText\n") << "A: 1\r\nB: 2\r";
+        QTest::newRow("Byte-Order-Mark") << QByteArray("\xEF\xBB\xBF" "A: 1\r\n\r\n") << "A: 1\r";
     }
     void kopftext()
     {
