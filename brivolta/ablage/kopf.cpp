@@ -203,8 +203,10 @@ GMimeParserOptions* Dekodieroptionen()
         // glibc loads a converter module at every iconv_open and unloads it when its last
         // descriptor closes; descriptors kept open for the usual charsets of mail keep their
         // modules loaded, so decoding does not load them again for every word.
+        static iconv_t offen[3];
+        int i = 0;
         for (const char* zeichensatz : {"ISO-8859-1", "ISO-8859-15", "WINDOWS-1252"})
-            iconv_open("UTF-8", zeichensatz);
+            offen[i++] = iconv_open("UTF-8", zeichensatz);
         GMimeParserOptions* o = g_mime_parser_options_new();
         const char* zeichensaetze[] = {"UTF-8", "windows-1252", nullptr};
         g_mime_parser_options_set_fallback_charsets(o, zeichensaetze);
