@@ -6,18 +6,13 @@
 #include <cstdio>
 
 namespace {
-[[maybe_unused]] QList<TabellenEintrag> TabelleLaden(const char* name)
-{
-    QFile f(QStringLiteral(BRIVOLTA_QUELLE "/daten/") + QLatin1String(name) + QStringLiteral(".tbl"));
-    return f.open(QIODevice::ReadOnly) ? TabelleZerlegen(TextDekodieren(f.readAll())) : QList<TabellenEintrag>();
-}
-
 const char* Pruefen(QByteArrayView b)
 {
 #if defined(ZIEL_kopf)
     return pruefungen::Kopf(b);
 #elif defined(ZIEL_html)
-    static const QList<TabellenEintrag> html = TabelleLaden("html"), ansi = TabelleLaden("ansi");
+    static const QList<TabellenEintrag> html = pruefungen::TabelleLaden(QStringLiteral(BRIVOLTA_QUELLE), "html"),
+                                        ansi = pruefungen::TabelleLaden(QStringLiteral(BRIVOLTA_QUELLE), "ansi");
     return pruefungen::Html(b, html, ansi);
 #elif defined(ZIEL_tabelle)
     return pruefungen::Tabelle(b);

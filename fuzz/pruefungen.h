@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -23,6 +24,13 @@ namespace pruefungen {
 inline QByteArrayView Bytes(const uint8_t* daten, size_t groesse)
 {
     return QByteArrayView(reinterpret_cast<const char*>(daten), qsizetype(groesse));
+}
+
+// A delivered character table ("html", "ansi") from the source folder.
+inline QList<TabellenEintrag> TabelleLaden(const QString& quelle, const char* name)
+{
+    QFile f(quelle + QStringLiteral("/daten/") + QLatin1String(name) + QStringLiteral(".tbl"));
+    return f.open(QIODevice::ReadOnly) ? TabelleZerlegen(TextDekodieren(f.readAll())) : QList<TabellenEintrag>();
 }
 
 // The head reader of the message list: the head, the values, the line. A byte order mark before
@@ -121,7 +129,8 @@ inline const char* KontoDatei(QByteArrayView b)
 inline const char* Codec(QByteArrayView b)
 {
     const bool utf8 = IstUtf8(b);
-    if (utf8 && QString::fromUtf8(b).toUtf8() != b)
+    QStringDecoder mitMarke(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    if (utf8 && QString(mitMarke(b)).toUtf8() != b)
         return "IstUtf8 nimmt an, was kein UTF-8 ist";
     if (Win1252Kodieren(Win1252Dekodieren(b)) != b)
         return "Windows-1252 verliert Bytes";

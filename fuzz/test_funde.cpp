@@ -28,16 +28,12 @@ private slots:
     {
         QFETCH(QString, ziel);
         QFETCH(QByteArray, eingabe);
-        auto tabelle = [](const char* name) {
-            QFile f(qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/daten/") + QLatin1String(name) +
-                    QStringLiteral(".tbl"));
-            return f.open(QIODevice::ReadOnly) ? TabelleZerlegen(TextDekodieren(f.readAll())) : QList<TabellenEintrag>();
-        };
+        const QString quelle = qEnvironmentVariable("BRIVOLTA_SOURCE");
         const char* fehler = nullptr;
         if (ziel == QLatin1String("kopf"))
             fehler = pruefungen::Kopf(eingabe);
         else if (ziel == QLatin1String("html"))
-            fehler = pruefungen::Html(eingabe, tabelle("html"), tabelle("ansi"));
+            fehler = pruefungen::Html(eingabe, pruefungen::TabelleLaden(quelle, "html"), pruefungen::TabelleLaden(quelle, "ansi"));
         else if (ziel == QLatin1String("tabelle"))
             fehler = pruefungen::Tabelle(eingabe);
         else if (ziel == QLatin1String("adressen"))

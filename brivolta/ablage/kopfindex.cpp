@@ -166,6 +166,21 @@ std::vector<Datei> DateienLesen(DIR* d, bool alle)
     return dateien;
 }
 
+// Reads the first bytes of an open file into `puffer` (at most its size).
+qsizetype AnfangLesen(int f, QByteArray& puffer)
+{
+    qsizetype gelesen = 0;
+    while (gelesen < puffer.size()) {
+        const ssize_t n = read(f, puffer.data() + gelesen, size_t(puffer.size() - gelesen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        gelesen += n;
+    }
+    return gelesen;
+}
+
 // The records of a valid index by file name; empty for any index that cannot be used.
 std::unordered_map<std::string_view, QByteArrayView> IndexLaden(int ordnerFd, std::shared_ptr<const QByteArray>& daten,
                                                                 qsizetype& anzahl)
@@ -179,16 +194,7 @@ std::unordered_map<std::string_view, QByteArrayView> IndexLaden(int ordnerFd, st
     auto puffer = std::make_shared<QByteArray>();
     if (fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= Kopflaenge && st.st_size < (qint64(1) << 31)) {
         puffer->resize(qsizetype(st.st_size));
-        qsizetype gelesen = 0;
-        while (gelesen < puffer->size()) {
-            const ssize_t n = read(f, puffer->data() + gelesen, size_t(puffer->size() - gelesen));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            gelesen += n;
-        }
-        puffer->truncate(gelesen);
+        puffer->truncate(AnfangLesen(f, *puffer));
     }
     close(f);
 
@@ -222,21 +228,6 @@ std::unordered_map<std::string_view, QByteArrayView> IndexLaden(int ordnerFd, st
 }
 
 enum class Zustand : char { Gelistet, Leer, Fehlt };
-
-// Reads the first bytes of an open file into `puffer` (at most its size).
-qsizetype AnfangLesen(int f, QByteArray& puffer)
-{
-    qsizetype gelesen = 0;
-    while (gelesen < puffer.size()) {
-        const ssize_t n = read(f, puffer.data() + gelesen, size_t(puffer.size() - gelesen));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        gelesen += n;
-    }
-    return gelesen;
-}
 
 qint64 JetztNs()
 {
