@@ -136,6 +136,9 @@ inline const char* Codec(QByteArrayView b)
         return "Windows-1252 verliert Bytes";
     if (!utf8)
         return nullptr;
+    // (Qt drops a byte order mark at the start; a cut inside one is no cut character.)
+    while (b.startsWith("\xEF\xBB\xBF"))
+        b = b.sliced(3);
     const QString ganz = QString::fromUtf8(b);
     for (qsizetype k = std::max<qsizetype>(0, b.size() - 4); k < b.size(); ++k) {
         QString teil = TextDekodieren(b.first(k), true);
