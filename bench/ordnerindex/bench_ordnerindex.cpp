@@ -300,6 +300,14 @@ int main(int argc, char* argv[])
             app.processEvents();
             gezeichnet.push_back(t.nsecsElapsed() / 1e6);
         }
+        // The index build alone, without the list: where the rest of its time goes.
+        std::vector<double> lesen;
+        for (int r = 0; r < runden; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const Ordnerinhalt inhalt = OrdnerLesen(ordner, false);
+            lesen.push_back(t.nsecsElapsed() / 1e6);
+        }
         const Ordnerinhalt probe = OrdnerLesen(ordner, false);
         if (probe.gelesen != 0)
             std::printf("WARNUNG: %lld Köpfe nicht aus dem Index\n", static_cast<long long>(probe.gelesen));
@@ -348,6 +356,7 @@ int main(int argc, char* argv[])
         std::printf("Aufbau mit Index (unverändert):     %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
                     a * 1e3 / anzahl, a / b);
         std::printf("  bis gezeichnet:                   %8.1f ms  (%.2f x Boden)\n", g, g / b);
+        std::printf("  davon OrdnerLesen mit Index:      %8.1f ms\n", Median(lesen));
         std::printf("Index: %.1f MB\n", double(QFileInfo(index).size()) / 1e6);
         std::printf("  davon Köpfe zerlegen und Zeilen bilden (aus dem Speicher): %.1f ms\n", Median(zerlegen));
         std::printf("Speicher für Liste und Dateinamen:  %8.2f MB je 10.000 Mails\n",
