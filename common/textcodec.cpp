@@ -86,14 +86,26 @@ QByteArray Win1252Kodieren(const QString& text)
 
 QString TextDekodieren(QByteArrayView bytes, bool abgeschnitten)
 {
-    if (IstUtf8(bytes, abgeschnitten)) {
-        QString s = QString::fromUtf8(bytes);
-        if (abgeschnitten && !s.isEmpty() && s.back() == QChar(0xFFFD) && !bytes.isEmpty() &&
-            static_cast<unsigned char>(bytes.back()) >= 0x80)
-            s.chop(1);  // the split character at the cut
-        return s;
+    if (!IstUtf8(bytes, abgeschnitten))
+        return Win1252Dekodieren(bytes);
+    if (!abgeschnitten)
+        return QString::fromUtf8(bytes);
+    // A prefix may end inside a character: its bytes there give one U+FFFD, and every whole
+    // character before it (a genuine U+FFFD too) is kept.
+    qsizetype ganz = bytes.size();
+    for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(bytes[bytes.size() - k]);
+        if ((c & 0xC0) == 0x80)
+            continue;  // a continuation byte: the character starts further back
+        const int laenge = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (laenge > k)
+            ganz = bytes.size() - k;
+        break;
     }
-    return Win1252Dekodieren(bytes);
+    QString s = QString::fromUtf8(bytes.first(ganz));
+    if (ganz < bytes.size())
+        s += QChar(QChar::ReplacementCharacter);
+    return s;
 }
 
 QByteArray TextKodieren(const QString& text) { return text.toUtf8(); }

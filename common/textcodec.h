@@ -18,6 +18,7 @@ QByteArray Win1252Kodieren(const QString& text);  // characters outside the code
 // The character with code n (0..255) of Windows-1252, as "chr(n)" means.
 QChar Win1252Zeichen(int n);
 
-// UTF-8 when valid, otherwise Windows-1252.
+// UTF-8 when valid, otherwise Windows-1252. With `abgeschnitten` (a prefix, see IstUtf8) a
+// character cut at the very end becomes one U+FFFD.
 QString TextDekodieren(QByteArrayView bytes, bool abgeschnitten = false);
 QByteArray TextKodieren(const QString& text);  // UTF-8

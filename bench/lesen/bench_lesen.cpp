@@ -4,6 +4,7 @@
 // Two generated mails in a throw-away installation:
 //   gross   a mail file of about 20 MB: a short text and one attachment of 15 MB (base64)
 //   html    an HTML-only mail of about 2 MB (quoted-printable, entities, tables, a style block)
+//   style   a hostile HTML-only mail: 1 MB of "<style>" tags that are never closed
 // brivolta: Form1::MailOeffnen on the selected line of the shown (offscreen) main window, i.e.
 //   MailAnzeigen (parser, head, attachment sizes, body), HtmlZuText with the character tables
 //   and its scratch files, the header area shown and the body put into Txt(5).
@@ -11,7 +12,7 @@
 //   and every attachment completely (its decoded size), as a C program would.
 // Each side runs in turns (alternating who goes first) after one warm-up; the medians count.
 //
-//   bench_lesen [--runden N] [--ordner DIR]
+//   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style]
 #include "form1.h"
 #include "programm.h"
 #include "skriptplattform.h"
@@ -133,6 +134,20 @@ QByteArray HtmlMail()
            QuotedPrintable(html);
 }
 
+QByteArray StyleMail()
+{
+    QByteArray html;
+    while (html.size() < 1024 * 1024)
+        html += "<style>\n";
+    return "From: Unbekannt <x@example.org>\r\n"
+           "To: erika@example.de\r\n"
+           "Subject: Stil\r\n"
+           "Date: Tue, 2 Mar 2010 09:04:49 +0100\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: text/html; charset=us-ascii\r\n\r\n" +
+           html + "Text\r\n";
+}
+
 // ---- GMime alone ----
 
 GMimeParserOptions* Optionen()
@@ -218,10 +233,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int runden = 7;
     QString ordner;
+    QByteArray nur;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--runden" && i + 1 < argc)
             runden = std::max(1, atoi(argv[++i]));
+        else if (a == "--nur" && i + 1 < argc)
+            nur = argv[++i];
         else if (a == "--ordner" && i + 1 < argc)
             ordner = QString::fromLocal8Bit(argv[++i]);
     }
@@ -245,7 +263,8 @@ int main(int argc, char** argv)
         const char* name;
         QString datei;
     };
-    std::vector<Fall> faelle{{"gross", "20100302_090449_1.eml"}, {"html", "20100302_090449_2.eml"}};
+    std::vector<Fall> faelle{
+        {"gross", "20100302_090449_1.eml"}, {"html", "20100302_090449_2.eml"}, {"style", "20100302_090449_3.eml"}};
     {
         QFile g(werte.PosteingangPfad + faelle[0].datei);
         g.open(QIODevice::WriteOnly);
@@ -253,6 +272,9 @@ int main(int argc, char** argv)
         QFile h(werte.PosteingangPfad + faelle[1].datei);
         h.open(QIODevice::WriteOnly);
         h.write(HtmlMail());
+        QFile st(werte.PosteingangPfad + faelle[2].datei);
+        st.open(QIODevice::WriteOnly);
+        st.write(StyleMail());
     }
 
     SkriptPlattform seam;  // no dialog may wait for a person
@@ -264,6 +286,8 @@ int main(int argc, char** argv)
     std::printf("Öffnen einer Mail bis zum Text in Txt(5), gegen GMime allein (Median aus %d Runden)\n", runden);
     std::printf("%-6s %10s %12s %12s %8s\n", "Mail", "Größe", "brivolta", "GMime", "Faktor");
     for (const Fall& fall : faelle) {
+        if (!nur.isEmpty() && nur != fall.name)
+            continue;
         const QString pfad = werte.PosteingangPfad + fall.datei;
         auto oeffnen = [&] {
             // back to the list, then open the mail as Enter does

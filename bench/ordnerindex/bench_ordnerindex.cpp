@@ -3,15 +3,19 @@
 // Generates folders of realistic mails (heads of 1 to 4 KB with folded Received lines and
 // signatures, bodies up to 20 KB, a tenth with an attachment, a good share of encoded and 8-bit
 // sender and subject lines), then measures with a warm cache:
-//   floor   one process merely lists the folder, opens every file and reads its first 16000 bytes
-//   build   Form1::OrdnerIndexAufbauen filling the list of the shown (offscreen) main window
-//   drawn   the build plus the window's next layout and paint
+//   floor          one process merely lists the folder, opens every file and reads its first 16000 bytes
+//   without index  Form1::OrdnerIndexAufbauen filling the list of the shown (offscreen) main
+//                  window, the folder's head index removed before (it reads every head and writes
+//                  the index anew)
+//   with index     the same build of the unchanged folder, its index in place
+//   drawn          the build with index plus the window's next layout and paint
 // and the memory the list and the table of file names hold.
 //
 //   bench_ordnerindex [--ordner DIR] [--runden N] [--behalten] [ANZAHL ...]   (default 10000 100000)
 // --behalten keeps the generated folders and uses them again at the next run.
 #include "form1.h"
 #include "kopf.h"
+#include "kopfindex.h"
 #include "programm.h"
 
 #include <QApplication>
@@ -26,6 +30,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -272,21 +277,40 @@ int main(int argc, char* argv[])
         app.processEvents();
         f.AktOrdnerPfad = ordner;
 
+        // Files changed lately are not put into the index: wait until the newest is old enough.
+        std::this_thread::sleep_for(std::chrono::nanoseconds(KopfindexUnruheNs + 100'000'000));
         int dateien = 0;
+        const QString index = ordner + QLatin1String(KopfindexName);
         Boden(ordner, dateien);  // warms the cache
         f.OrdnerIndexAufbauen();
         app.processEvents();
 
-        std::vector<double> boden, aufbau, gezeichnet;
+        std::vector<double> boden, ohneIndex, aufbau, gezeichnet;
         for (int r = 0; r < runden; ++r) {
             boden.push_back(Boden(ordner, dateien) / 1e6);
+            QFile::remove(index);
             QElapsedTimer t;
             t.start();
+            f.OrdnerIndexAufbauen();
+            ohneIndex.push_back(t.nsecsElapsed() / 1e6);
+            app.processEvents();
+            t.restart();
             f.OrdnerIndexAufbauen();
             aufbau.push_back(t.nsecsElapsed() / 1e6);
             app.processEvents();
             gezeichnet.push_back(t.nsecsElapsed() / 1e6);
         }
+        // The index build alone, without the list: where the rest of its time goes.
+        std::vector<double> lesen;
+        for (int r = 0; r < runden; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const Ordnerinhalt inhalt = OrdnerLesen(ordner, false);
+            lesen.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const Ordnerinhalt probe = OrdnerLesen(ordner, false);
+        if (probe.gelesen != 0)
+            std::printf("WARNUNG: %lld Köpfe nicht aus dem Index\n", static_cast<long long>(probe.gelesen));
         if (f.LstMails->count() != anzahl || dateien != anzahl) {
             std::printf("FEHLER: %d Zeilen, %d Dateien\n", int(f.LstMails->count()), dateien);
             return 1;
@@ -325,11 +349,15 @@ int main(int argc, char* argv[])
         f.OrdnerIndexAufbauen();
         const size_t nachher = belegt();
 
-        const double b = Median(boden), a = Median(aufbau), g = Median(gezeichnet);
+        const double b = Median(boden), o = Median(ohneIndex), a = Median(aufbau), g = Median(gezeichnet);
         std::printf("Boden (öffnen + 16000 Bytes lesen): %8.1f ms  (%.2f µs je Mail)\n", b, b * 1e3 / anzahl);
-        std::printf("OrdnerIndexAufbauen:                %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
+        std::printf("Aufbau ohne Index:                  %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", o,
+                    o * 1e3 / anzahl, o / b);
+        std::printf("Aufbau mit Index (unverändert):     %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
                     a * 1e3 / anzahl, a / b);
         std::printf("  bis gezeichnet:                   %8.1f ms  (%.2f x Boden)\n", g, g / b);
+        std::printf("  davon OrdnerLesen mit Index:      %8.1f ms\n", Median(lesen));
+        std::printf("Index: %.1f MB\n", double(QFileInfo(index).size()) / 1e6);
         std::printf("  davon Köpfe zerlegen und Zeilen bilden (aus dem Speicher): %.1f ms\n", Median(zerlegen));
         std::printf("Speicher für Liste und Dateinamen:  %8.2f MB je 10.000 Mails\n",
                     double(nachher - vorher) / 1e6 * 10000.0 / anzahl);

@@ -4,6 +4,8 @@
 // to texts is here, so it can be tested on plain values.
 #pragma once
 
+#include "htmltext.h"
+
 #include <QString>
 
 // The date header as the header area shows it: cut before the first "+" (a zone written with
@@ -22,20 +24,3 @@ QString AnlagenEintrag(const QString& name, qint64 bytes);
 // "&bdquo;" and "&ldquo;" become the German quotation marks „ and “.
 void AnfuehrungszeichenSetzen(QString& text);
 
-// Before the character tables run over an HTML text, the entities that stand for "<" and ">"
-// are put aside as private characters, so that a "&lt;" in the text never opens a tag;
-// ZeichenZurueck gives them back after the tags are gone. Numeric character references
-// (&#8220; &#x201C;) that no table knows are resolved too.
-void SpitzeKlammernSchuetzen(QString& html);
-void ZeichenZurueck(QString& text);
-
-// Removes the tags: every tag from "<" to the next ">" leaves one space, a ">" outside a tag
-// becomes a space, line breaks pass unchanged. Comments and the contents of style and script
-// elements are dropped with their tags (they are no text of the mail).
-QString TagsEntfernen(const QString& html);
-
-// The line filter over the tag-free text: every line stripped of spaces and tabs at both ends;
-// a line is kept unless it is contained in "500=110" (so never an empty one) or equals the line
-// kept before it, so that no line follows its equal even across dropped lines; "Grafik" is
-// followed by an empty line. Lines end in CR LF.
-QString ZeilenFiltern(const QString& text);

@@ -3,6 +3,7 @@
 #include "textcodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 // glib names a member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -50,6 +51,9 @@ qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
 // (kept in `speicher`). Empty when there is no empty line within the bytes.
 QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher)
 {
+    // A byte order mark is no part of the first head line.
+    if (anfang.startsWith("\xEF\xBB\xBF"))
+        anfang = anfang.sliced(3);
     const qsizetype p = Suchen(anfang, "\r\n\r\n");
     if (p >= 0)
         return anfang.first(p + 1);
@@ -199,8 +203,10 @@ GMimeParserOptions* Dekodieroptionen()
         // glibc loads a converter module at every iconv_open and unloads it when its last
         // descriptor closes; descriptors kept open for the usual charsets of mail keep their
         // modules loaded, so decoding does not load them again for every word.
+        static iconv_t offen[3];
+        int i = 0;
         for (const char* zeichensatz : {"ISO-8859-1", "ISO-8859-15", "WINDOWS-1252"})
-            iconv_open("UTF-8", zeichensatz);
+            offen[i++] = iconv_open("UTF-8", zeichensatz);
         GMimeParserOptions* o = g_mime_parser_options_new();
         const char* zeichensaetze[] = {"UTF-8", "windows-1252", nullptr};
         g_mime_parser_options_set_fallback_charsets(o, zeichensaetze);
@@ -412,16 +418,6 @@ Kopf KopfLesen(const QString& pfad)
     return KopfAusBytes(f.read(KopfLeseGrenze));
 }
 
-QString KodierteWoerterMitGmime(const QString& wert)
-{
-    const QByteArray utf8 = wert.toUtf8();
-    std::unique_ptr<char, decltype(&g_free)> dekodiert(
-        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
-    QString ergebnis = dekodiert ? QString::fromUtf8(dekodiert.get()) : wert;
-    SteuerzeichenErsetzen(ergebnis);
-    return ergebnis;
-}
-
 namespace {
 
 enum class Zeichensatz { Unbekannt, Utf8, Westlich };
@@ -466,11 +462,18 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
     auto stauLeeren = [&]() -> bool {
         if (stau.isEmpty())
             return true;
+        // A NUL and the bytes that the charset does not define are read by GMime's rules (as
+        // in the subject of the opened mail): such a value goes there.
+        if (stau.contains('\0'))
+            return false;
         if (stauZeichensatz == Zeichensatz::Utf8) {
             if (!IstUtf8(stau))
                 return false;
             ergebnis += QString::fromUtf8(stau);
         } else {
+            for (const char undefiniert : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'})
+                if (stau.contains(undefiniert))
+                    return false;
             ergebnis += Win1252Dekodieren(stau);
         }
         stau.clear();
@@ -483,9 +486,10 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
         const qsizetype anfang = wert.indexOf(QLatin1String("=?"), i);
         const qsizetype zwischenEnde = anfang < 0 ? wert.size() : anfang;
         const QStringView zwischen = QStringView(wert).sliced(i, zwischenEnde - i);
-        // White space between two encoded words is dropped: they are one text.
+        // White space between two encoded words is dropped: they are one text. Line breaks count
+        // as white space, as for GMime.
         const bool nurLeerraum = anfang >= 0 && std::all_of(zwischen.begin(), zwischen.end(), [](QChar c) {
-            return c == u' ' || c == u'\t';
+            return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
         });
         if (!(nachWort && nurLeerraum) && !zwischen.isEmpty()) {
             if (!stauLeeren())
@@ -507,6 +511,9 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
         const QStringView text = QStringView(wert).sliced(fz1 + 3, ende - 2 - (fz1 + 3));
         QByteArray bytes;
         if (basis64) {
+            // Unpadded text: GMime drops an incomplete group of four, Qt decodes it.
+            if (text.size() % 4 != 0)
+                return false;
             const auto dekodiert =
                 QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!dekodiert)
@@ -543,6 +550,36 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
 }
 
 }  // namespace
+
+// GMime reads the labels of the Western charsets strictly (ISO-8859-1 has control codes where
+// Windows-1252 has the euro sign and the dashes): they are relabelled first, so that both
+// decoders read them as Windows-1252, as the bodies are read. Control characters, NUL among
+// them, become spaces in the result; a NUL would end the value that GMime takes as a C string,
+// so it goes in as another control character.
+QString KodierteWoerterMitGmime(const QString& wert)
+{
+    QString eingabe = wert;
+    eingabe.replace(QChar(0), QChar(1));
+    for (qsizetype i = eingabe.indexOf(QLatin1String("=?")); i >= 0; i = eingabe.indexOf(QLatin1String("=?"), i + 2)) {
+        const qsizetype fz = eingabe.indexOf(u'?', i + 2);
+        if (fz < 0)
+            break;
+        QStringView name = QStringView(eingabe).sliced(i + 2, fz - i - 2);
+        const qsizetype stern = name.indexOf(u'*');
+        if (stern >= 0)
+            name = name.first(stern);
+        if (ZeichensatzVon(name) == Zeichensatz::Westlich && name.compare(u"windows-1252", Qt::CaseInsensitive) != 0)
+            eingabe.replace(i + 2, name.size(), QStringLiteral("windows-1252"));
+    }
+    const QByteArray utf8 = eingabe.toUtf8();
+    std::unique_ptr<char, decltype(&g_free)> dekodiert(
+        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
+    // QString::fromUtf8 would drop a byte order mark at the start, which the value kept.
+    QStringDecoder ausUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString ergebnis = dekodiert ? ausUtf8(QByteArrayView(dekodiert.get())) : eingabe;
+    SteuerzeichenErsetzen(ergebnis);
+    return ergebnis;
+}
 
 QString KodierteWoerterAufloesen(const QString& wert)
 {

@@ -57,8 +57,13 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 
 // Decodes the MIME encoded words (RFC 2047) in a header value: any charset, B and Q encoding;
 // encoded words separated only by white space are joined. Control characters become spaces.
-// Words in UTF-8 and the Western charsets take a short way; every other value goes through
-// KodierteWoerterMitGmime, the general decoder, with the same result.
+// The Western charsets (ISO-8859-1, US-ASCII, Windows-1252) are read as Windows-1252, as
+// mailers mean them. Well-formed words in UTF-8 and the Western charsets take a short way;
+// every other value goes through KodierteWoerterMitGmime, the general decoder, and the two give
+// the same result on every value: what the short way cannot read as GMime does (a NUL decoded
+// from a word, which GMime turns into "?" in UTF-8 and which ends its C string otherwise; the
+// bytes that Windows-1252 leaves undefined; base64 without its padding) it leaves to GMime, as
+// the opened mail shows such a subject.
 QString KodierteWoerterAufloesen(const QString& wert);
 QString KodierteWoerterMitGmime(const QString& wert);
 

@@ -1,117 +1,25 @@
 // Folder index: the message list of a folder.
 //
-// There is no index file and no cache: every build scans the folder, reads the first bytes of
-// every mail file and composes its line. The scan works on the directory and file descriptors
-// directly, so that a folder of many thousand mails is listed about as fast as its files can be
-// opened and read.
+// Every build scans the folder and takes the line of every mail file from its head, read on every
+// core, or from the folder's head index when the file has not changed (kopfindex.h).
 #include "form1.h"
 
 #include "kopf.h"
+#include "kopfindex.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // From this many files on (a build of a good part of a second) the busy notice is drawn at once,
 // before the files are read.
-constexpr qsizetype SichtbarerHinweisAb = 20000;
-
-struct Datei {
-    QString name;
-    QByteArray roh;  // the name as the file system holds it
-};
-
-// An open folder: its stream of entries and its descriptor for opening the files in it.
-class Ordner {
-public:
-    explicit Ordner(const QString& pfad) : d(opendir(QFile::encodeName(pfad).constData())) {}
-    ~Ordner()
-    {
-        if (d)
-            closedir(d);
-    }
-    Ordner(const Ordner&) = delete;
-    Ordner& operator=(const Ordner&) = delete;
-
-    bool offen() const { return d != nullptr; }
-    int fd() const { return dirfd(d); }
-
-    // The ordinary files (no folders, no hidden files) that match the pattern: every file for
-    // `alle`, otherwise those ending in ".eml" (in any letter case).
-    std::vector<Datei> Dateien(bool alle) const
-    {
-        std::vector<Datei> dateien;
-        while (dirent* e = readdir(d)) {
-            const char* name = e->d_name;
-            if (name[0] == '.')
-                continue;
-            const size_t n = std::strlen(name);
-            if (!alle && (n < 4 || strcasecmp(name + n - 4, ".eml") != 0))
-                continue;
-            bool datei = e->d_type == DT_REG;
-            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-                struct stat st;
-                datei = fstatat(fd(), name, &st, 0) == 0 && S_ISREG(st.st_mode);
-            }
-            if (datei) {
-                const QByteArray roh(name, qsizetype(n));
-                dateien.push_back({QFile::decodeName(roh), roh});
-            }
-        }
-        return dateien;
-    }
-
-private:
-    DIR* d;
-};
-
-enum class Lesen { Gelesen, Leer, Fehlt, Fehler };
-
-// Reads the first bytes of the file `name` in the folder into `puffer` (at most its size).
-// A file of length 0 answers Leer, a file that has gone meanwhile Fehlt.
-Lesen AnfangLesen(int ordnerFd, const QByteArray& name, QByteArray& puffer, qsizetype& gelesen)
-{
-    gelesen = 0;
-    const int f = openat(ordnerFd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (f < 0)
-        return errno == ENOENT ? Lesen::Fehlt : Lesen::Fehler;
-    while (gelesen < puffer.size()) {
-        const ssize_t n = read(f, puffer.data() + gelesen, size_t(puffer.size() - gelesen));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        gelesen += n;
-    }
-    Lesen ergebnis = Lesen::Gelesen;
-    if (gelesen == 0) {
-        struct stat st;
-        ergebnis = (fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ? Lesen::Leer : Lesen::Fehler;
-    }
-    close(f);
-    return ergebnis;
-}
-
-bool IstLeereDatei(int ordnerFd, const QByteArray& name)
-{
-    struct stat st;
-    return fstatat(ordnerFd, name.constData(), &st, 0) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-}
+constexpr size_t SichtbarerHinweisAb = 20000;
 
 }  // namespace
 
@@ -139,74 +47,48 @@ void Form1::OrdnerIndexAufbauen()
     LstMails->setUniformItemSizes(true);
 
     // A folder that cannot be read (it was removed meanwhile) is listed as empty.
-    Ordner ordner(AktOrdnerPfad);
-    std::vector<Datei> dateien = ordner.offen() ? ordner.Dateien(anlagenOrdner) : std::vector<Datei>();
-
-    if (!dateien.empty() && !StillerAufbau) {
+    Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this](size_t dateien) {
+        if (dateien == 0 || StillerAufbau)
+            return;
         CmdMoment->setText(QStringLiteral("Moment bitte..."));
         CmdMoment->show();
-        if (qsizetype(dateien.size()) >= SichtbarerHinweisAb && isVisible()) {
+        if (dateien >= SichtbarerHinweisAb && isVisible()) {
             layout()->activate();
             CmdMoment->repaint();
         }
-    }
+    });
 
-    std::sort(dateien.begin(), dateien.end(),
-              [](const Datei& a, const Datei& b) { return DateinameVor(a.name, b.name); });
-    bool mailGefunden = false;  // a file that is not empty
-    bool regelnGeladen = false;
     QStringList zeilen;
-    zeilen.reserve(qsizetype(dateien.size()));
-    Dateinamen.reserve(qsizetype(dateien.size()));
-    QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
-
-    for (const Datei& datei : dateien) {
-        const QString& name = datei.name;
-        const QByteArray& roherName = datei.roh;
-        if (anlagenOrdner) {
-            // The attachments folder lists its files by their plain names.
-            if (IstLeereDatei(ordner.fd(), roherName)) {
-                unlinkat(ordner.fd(), roherName.constData(), 0);
-                continue;
-            }
-            mailGefunden = true;
-            Dateinamen.append(name);
-            zeilen.append(name);
-            continue;
-        }
-
-        qsizetype gelesen = 0;
-        const Lesen ergebnis = AnfangLesen(ordner.fd(), roherName, puffer, gelesen);
-        if (ergebnis == Lesen::Fehlt)
-            continue;
-        if (ergebnis == Lesen::Leer) {
-            unlinkat(ordner.fd(), roherName.constData(), 0);  // empty mail files are removed
-            continue;
-        }
-        mailGefunden = true;
-        // A file that cannot be read is listed with its date alone.
-        const Kopfwerte werte = ergebnis == Lesen::Gelesen
-                                    ? KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen), RegelnAnwenden)
-                                    : Kopfwerte();
-
-        if (RegelnAnwenden) {
-            // The filter rules: every mail is tested on its sender, recipient and subject; a mail
-            // that a rule moves or deletes gets no line, so that line k of the list and
-            // Dateinamen(k) always name the same file.
-            if (!regelnGeladen) {
-                RegelnLaden();
-                regelnGeladen = true;
-            }
+    zeilen.reserve(qsizetype(inhalt.mails.size()));
+    Dateinamen.reserve(qsizetype(inhalt.mails.size()));
+    std::vector<bool> behalten(inhalt.mails.size(), true);
+    if (RegelnAnwenden && !anlagenOrdner && !inhalt.mails.empty()) {
+        // The filter rules: every mail is tested on its sender, recipient and subject, in the
+        // order of the list; a mail that a rule moves or deletes gets no line, so that line k of
+        // the list and Dateinamen(k) always name the same file.
+        RegelnLaden();
+        for (size_t k = 0; k < inhalt.mails.size(); ++k) {
+            const Listeneintrag& m = inhalt.mails[k];
+            const Kopfwerte werte = m.Werte();
             AktMailIndex = int(Dateinamen.size());
-            AktMailPfad = AktOrdnerPfad + name;
+            AktMailPfad = AktOrdnerPfad + m.name;
             HatAnlagen = werte.HatAnlagen;
-            if (RegelnPruefen(werte.Absender, werte.Empfaenger, werte.Betreff, name) != Regelfolge::Bleibt)
+            if (RegelnPruefen(werte.Absender, werte.Empfaenger, werte.Betreff, m.name) != Regelfolge::Bleibt) {
+                behalten[k] = false;
                 continue;
+            }
+            Dateinamen.append(m.name);
+            zeilen.append(m.zeile);
         }
-        Dateinamen.append(name);
-        zeilen.append(ListenzeileBilden(name, werte));
+    } else {
+        for (const Listeneintrag& m : inhalt.mails) {
+            Dateinamen.append(m.name);
+            zeilen.append(m.zeile);
+        }
     }
-    if (mailGefunden)
+    if (!anlagenOrdner)
+        KopfindexSchreiben(AktOrdnerPfad, inhalt, behalten);
+    if (inhalt.gefunden)
         w.Startlauf = 0;
     RegelnAnwenden = false;
     CmdMoment->hide();

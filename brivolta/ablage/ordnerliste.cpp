@@ -3,6 +3,7 @@
 // creates a new folder. The installation folder itself and its parents stand above the
 // subfolders, but selecting one of them selects the first subfolder: the user cannot leave.
 #include "form1.h"
+#include "kopfindex.h"
 
 #include "plattform.h"
 #include "tasten.h"
@@ -180,7 +181,9 @@ void Form1::OrdnerLoeschen()
     if (plattform().Frage(QStringLiteral("Soll der Ordner ") + n + QStringLiteral(" gelöscht werden?"),
                           QStringLiteral("Abfrage"), QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
                           this) == QMessageBox::Yes) {
-        // rmdir removes only an empty folder: subfolders or hidden files make it fail.
+        // rmdir removes only an empty folder: subfolders or hidden files make it fail. The head
+        // index of the list is no file of the user's.
+        KopfindexEntfernen(e + QLatin1Char('/'));
         if (!QDir().rmdir(e))
             plattform().Meldung(QStringLiteral("Fehler beim Löschen des Ordners."), {}, this);
     }

@@ -99,6 +99,13 @@ private slots:
         QTest::newRow("script samt Inhalt") << "a<script>if (a<b) x();</script>b" << "a b";
         QTest::newRow("styles ist kein style") << "<styles>x</styles>" << " x ";
         QTest::newRow("style ohne Ende: nur das Tag") << "<style>x" << " x";
+        // Hostile mails: end tags that never come (read once, each tag leaves its space).
+        QTest::newRow("viele style ohne Ende") << QString("<style>").repeated(20000) + "x"
+                                              << QString(20000, ' ') + "x";
+        QTest::newRow("viele script, Ende ohne >") << QString("<script>a").repeated(3) + "</script" + QString(5000, 'b')
+                                                  << QString(" a").repeated(3);
+        QTest::newRow("style nach dem letzten Ende")
+            << "<style>a</style><p>b<style>c" << "  b c";
     }
     void tags()
     {

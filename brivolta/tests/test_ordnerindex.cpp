@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "dateien.h"
 #include "kopf.h"
+#include "kopfindex.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -10,8 +11,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +40,52 @@ QStringList Zeilen(const QListWidget* liste)
 }
 
 const QString Marke = QString(QChar(1)) + "Anlagen";
+
+QString Fixturen() { return qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/"; }
+
+void Kopieren(const QString& quelle, const QString& ziel)
+{
+    QDir().mkpath(ziel);
+    for (const QString& n : QDir(quelle).entryList(QDir::Files))
+        QVERIFY(QFile::copy(quelle + n, ziel + n));
+}
+
+// Waits until no file of the folders has changed for longer than the index's time of unrest,
+// so that the next build puts every one of them into the index.
+void ZurRuhe(const QStringList& ordner)
+{
+    QDateTime neueste = QDateTime::fromMSecsSinceEpoch(0);
+    for (const QString& o : ordner)
+        for (const QFileInfo& i : QDir(o).entryInfoList(QDir::Files | QDir::Hidden))
+            neueste = std::max({neueste, i.lastModified(), i.metadataChangeTime()});
+    const QDateTime ruhig = neueste.addMSecs(KopfindexUnruheNs / 1000000 + 100);
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > ruhig, 20000);
+}
+
+// The list of a folder as a build shows it: its lines and its file names.
+QStringList Aufbau(Form1& f, const QString& ordner, bool regeln = false)
+{
+    f.AktOrdnerPfad = ordner;
+    f.RegelnAnwenden = regeln;
+    f.OrdnerIndexAufbauen();
+    return Zeilen(f.LstMails) + f.Dateinamen;
+}
+
+// What the lines of the folder's mails are when every head is read now.
+QStringList Gelesen(const QString& ordner)
+{
+    QStringList zeilen, namen;
+    QStringList dateien = QDir(ordner).entryList({"*.eml"}, QDir::Files);
+    DateinamenSortieren(dateien);
+    for (const QString& n : dateien) {
+        QFile d(ordner + n);
+        if (!d.open(QIODevice::ReadOnly) || d.size() == 0)
+            continue;
+        zeilen << ListenzeileBilden(n, KopfwerteLesen(d.read(KopfLeseGrenze)));
+        namen << n;
+    }
+    return zeilen + namen;
+}
 
 }  // namespace
 
@@ -72,6 +123,9 @@ private slots:
         // The first line of the head is a line too.
         QTest::newRow("From in der ersten Zeile") << "20100418_100000.eml" << Mail({von, "Subject: Hallo"})
                                                   << "18.04.  Max Muster    Hallo";
+        QTest::newRow("Byte-Order-Mark vor From") << "20100418_100000.eml"
+                                                 << Mail({"\xEF\xBB\xBF" "From: Max Muster <m@x.de>", "Subject: Hallo"})
+                                                 << "18.04.  Max Muster    Hallo";
         QTest::newRow("kurzer Kopf: nur das Datum") << "20100418_100000.eml" << Mail({"X: 1234"}) << "18.04. ";
         QTest::newRow("Kopf nur aus Leerzeichen") << "20100418_100000.eml" << Mail({"            "}) << "18.04. ";
         QTest::newRow("ohne Leerzeile") << "20100418_100000.eml"
@@ -297,6 +351,14 @@ private slots:
         QTest::newRow("in Anführungszeichen") << "\"=?utf-8?q?M=C3=BCller=2C_Hans?=\" <h@x.de>"
                                               << "\"Müller, Hans\" <h@x.de>";
         QTest::newRow("mitten im Wort") << "abc=?utf-8?q?x?=def" << "abcxdef";
+        // The Western charsets are read as Windows-1252 by both; a decoded NUL is read as GMime
+        // reads it (as the opened mail shows it).
+        QTest::newRow("ISO-8859-1 mit Euro und Strich") << "=?iso-8859-1?q?5_=80_=96_x?=" << "5 € – x";
+        QTest::newRow("us-ascii mit 8 Bit") << "=?us-ascii?q?Gr=FC=DFe?=" << "Grüße";
+        QTest::newRow("latin1 B") << "=?LATIN1?B?R3L832U=?=" << "Grüße";
+        QTest::newRow("NUL im UTF-8-Wort") << "a =?utf-8?q?b=00c?= d" << "a b?c d";
+        QTest::newRow("NUL im base64-Wort") << "=?iso-8859-1?b?YQBi?=" << "a";
+        QTest::newRow("NUL im Wert") << QString("a") + QChar(0) + "b =?utf-8?q?c?=" << "a b c";
     }
     void kodierteWoerter()
     {
@@ -344,6 +406,7 @@ private slots:
         QTest::newRow("8 Bit Windows-1252") << QByteArray("Subject: Gr\xfc\xdf" "e\r\n\r\n") << "Subject: Grüße\r";
         QTest::newRow("8 Bit UTF-8") << QByteArray("Subject: Gr\xc3\xbc\xc3\x9f" "e\r\n\r\n") << "Subject: Grüße\r";
         QTest::newRow("Zeilenenden nur LF") << QByteArray("A: 1\nB: 2\n\nText\n") << "A: 1\r\nB: 2\r";
+        QTest::newRow("Byte-Order-Mark") << QByteArray("\xEF\xBB\xBF" "A: 1\r\n\r\n") << "A: 1\r";
     }
     void kopftext()
     {
@@ -594,6 +657,153 @@ private slots:
         QCOMPARE(f.Dateinamen, erwartet);
         QCOMPARE(f.StatusText, QString("anlagen 4 Nachrichten"));
         QVERIFY(!DateiVorhanden(inst.werte.AnlagenPfad + "leer.txt"));
+    }
+
+    // ---- the head index ----
+
+    // An unchanged folder is listed from its index, line for line as from its files: the fixture
+    // folders, the attachments folder, and a build that applies the rules.
+    void kopfindexGleicheZeilen()
+    {
+        Testinstallation inst, ohne;
+        SkriptPlattform sp;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        ohne.werte.MailMKDLaden(ohne.werte.MailMkd);
+        const QStringList fixturen{"ordnerindex/posteingang", "anlagen", "lesen", "schreiben"};
+        for (Testinstallation* i : {&inst, &ohne}) {
+            for (const QString& n : fixturen)
+                Kopieren(Fixturen() + n + "/", i->pfad("f_" + QString(n).replace('/', '_') + "/"));
+            Kopieren(Fixturen() + "ordnerindex/posteingang/", i->werte.PosteingangPfad);
+            // a rule that moves one mail and one that deletes another
+            i->anlegen("mail.rgl", "if betreff = \"Sommerfest\" then speicherdiemailimordner \"Archiv\"\r\n"
+                                   "if von = \"Newsletter\" then löschdiemail\r\n");
+            QDir().mkpath(i->pfad("Archiv"));
+            i->anlegen("anlagen/rechnung.pdf", "%PDF");
+        }
+        ZurRuhe({inst.werte.AppPfad, inst.werte.PosteingangPfad});
+        Form1 f(inst.werte), g(ohne.werte);
+
+        QStringList ordner;
+        for (const QString& n : fixturen)
+            ordner << "f_" + QString(n).replace('/', '_') + "/";
+        for (const QString& o : ordner) {
+            const QStringList erste = Aufbau(f, inst.pfad(o));  // reads the files, writes the index
+            QCOMPARE(erste, Gelesen(inst.pfad(o)));
+            QVERIFY(QFile::exists(inst.pfad(o + KopfindexName)));
+            const Ordnerinhalt probe = OrdnerLesen(inst.pfad(o), false);
+            QCOMPARE(probe.ausIndex, qsizetype(probe.mails.size()));
+            QCOMPARE(probe.gelesen, 0);
+            QCOMPARE(Aufbau(f, inst.pfad(o)), erste);
+            QVERIFY(!f.Dateinamen.contains(KopfindexName));
+        }
+        // The attachments folder lists file names; it has no index.
+        QCOMPARE(Aufbau(f, inst.werte.AnlagenPfad), Aufbau(g, ohne.werte.AnlagenPfad));
+        QVERIFY(!QFile::exists(inst.werte.AnlagenPfad + KopfindexName));
+
+        // The rules: the same mails stay, move and go, whether the heads come from the index or not.
+        Aufbau(f, inst.werte.PosteingangPfad);
+        QCOMPARE(OrdnerLesen(inst.werte.PosteingangPfad, false).gelesen, 0);
+        const QStringList mitIndex = Aufbau(f, inst.werte.PosteingangPfad, true);
+        QCOMPARE(mitIndex, Aufbau(g, ohne.werte.PosteingangPfad, true));
+        QCOMPARE(f.Dateinamen.size(), 3);
+        QCOMPARE(QDir(inst.pfad("Archiv")).entryList(QDir::Files), QDir(ohne.pfad("Archiv")).entryList(QDir::Files));
+        QCOMPARE(QDir(inst.pfad("Archiv")).entryList(QDir::Files).size(), 1);
+        QVERIFY(sp.meldungen().isEmpty());
+        // the index keeps only what is still listed
+        const Ordnerinhalt danach = OrdnerLesen(inst.werte.PosteingangPfad, false);
+        QCOMPARE(danach.ausIndex, 3);
+        QCOMPARE(danach.indexEintraege, 3);
+    }
+
+    // Whatever happens to the files behind the index's back, each is listed as it is now.
+    void kopfindexHinterDemRuecken()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QString o = inst.werte.PosteingangPfad;
+        auto mail = [](const QByteArray& betreff) { return Mail({"From: Max Muster <m@x.de>", "Subject: " + betreff}); };
+        for (const char* n : {"1", "2", "3", "4", "5", "6"})
+            inst.anlegen(QString("Posteingang/2010041%1_100000.eml").arg(n), mail("alt " + QByteArray(n)));
+        ZurRuhe({o});
+        Form1 f(inst.werte);
+        Aufbau(f, o);
+        QCOMPARE(OrdnerLesen(o, false).ausIndex, 6);
+
+        // 1 grows; 2 is rewritten in place at the same size and its time put back; 3 is replaced by
+        // another file of the same size; 4 is removed; 5 is emptied; 7 is added.
+        inst.anlegen("Posteingang/20100411_100000.eml", mail("neu und länger 1"));
+        const QString zwei = o + "20100412_100000.eml";
+        const QDateTime zeit = QFileInfo(zwei).lastModified();
+        {
+            QFile d(zwei);
+            QVERIFY(d.open(QIODevice::ReadWrite));
+            d.write(mail("neu 2"));
+            d.flush();
+            d.setFileTime(zeit, QFileDevice::FileModificationTime);
+        }
+        QCOMPARE(QFileInfo(zwei).lastModified(), zeit);
+        inst.anlegen("Posteingang/ersatz.tmp", mail("neu 3"));
+        QVERIFY(::rename(QFile::encodeName(o + "ersatz.tmp"), QFile::encodeName(o + "20100413_100000.eml")) == 0);
+        QFile::remove(o + "20100414_100000.eml");
+        inst.anlegen("Posteingang/20100415_100000.eml", "");
+        inst.anlegen("Posteingang/20100417_100000.eml", mail("neu 7"));
+
+        const QStringList jetzt = Aufbau(f, o);
+        QCOMPARE(jetzt, Gelesen(o));
+        QCOMPARE(f.Dateinamen, QStringList({"20100417_100000.eml", "20100416_100000.eml", "20100413_100000.eml",
+                                            "20100412_100000.eml", "20100411_100000.eml"}));
+        QVERIFY(jetzt.contains("12.04.  Max Muster    neu 2"));
+        QVERIFY(jetzt.contains("13.04.  Max Muster    neu 3"));
+        QVERIFY(!QFile::exists(o + "20100415_100000.eml"));
+    }
+
+    // A damaged, foreign or outdated index is passed over without a word and written anew.
+    void kopfindexBeschaedigt()
+    {
+        Testinstallation inst;
+        SkriptPlattform sp;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QString o = inst.werte.PosteingangPfad;
+        Kopieren(Fixturen() + "ordnerindex/posteingang/", o);
+        Kopieren(Fixturen() + "lesen/", inst.pfad("andere/"));
+        ZurRuhe({o, inst.pfad("andere/")});
+        Form1 f(inst.werte);
+        const QStringList richtig = Aufbau(f, o);
+        Aufbau(f, inst.pfad("andere/"));
+        const QString index = o + KopfindexName;
+        const QByteArray gut = inst.lesen("Posteingang/" + QString(KopfindexName));
+        QVERIFY(gut.size() > 100);
+
+        QByteArray zufall(gut.size(), Qt::Uninitialized);
+        for (char& c : zufall)
+            c = char(QRandomGenerator::global()->generate());
+        QByteArray version = gut;
+        const quint32 andere = KopfindexVersion + 1;
+        std::memcpy(version.data() + 8, &andere, 4);
+        QByteArray gekippt = gut;
+        gekippt[gut.indexOf("Muster")] = 'N';  // one letter of a line
+        const QList<QPair<const char*, QByteArray>> faelle{
+            {"abgeschnitten", gut.left(gut.size() / 2)},
+            {"nur der Kopf", gut.left(24)},
+            {"leer", QByteArray()},
+            {"Zufall", zufall},
+            {"andere Version", version},
+            {"ein Zeichen geändert", gekippt},
+            {"aus einem anderen Ordner", inst.lesen("andere/" + QString(KopfindexName))},
+        };
+        for (const auto& [fall, inhalt] : faelle) {
+            QFile::remove(index);
+            inst.anlegen("Posteingang/" + QString(KopfindexName), inhalt);
+            const Ordnerinhalt probe = OrdnerLesen(o, false);
+            QVERIFY2(probe.ausIndex == 0, fall);
+            QVERIFY2(Aufbau(f, o) == richtig, fall);
+            QVERIFY2(inst.lesen("Posteingang/" + QString(KopfindexName)) == gut, fall);  // written anew
+        }
+        // An index that is a folder is passed over as well.
+        QFile::remove(index);
+        QVERIFY(QDir().mkdir(index));
+        QCOMPARE(Aufbau(f, o), richtig);
+        QVERIFY(sp.aufrufe.isEmpty());
     }
 
     // The table of file names and the list grow as far as the folder needs.

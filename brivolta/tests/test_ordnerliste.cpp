@@ -1,6 +1,7 @@
 // The folder list of the main window: its entries, the click that keeps the user inside the
 // installation folder, opening a folder, deleting an empty user folder and creating a folder.
 #include "form1.h"
+#include "kopfindex.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -201,16 +202,22 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("ja");
-        QTest::newRow("Nein") << "archiv" << false;
-        QTest::newRow("Ja") << "archiv" << true;
-        QTest::newRow("post, Ja") << "post" << true;
+        QTest::addColumn<bool>("index");  // the message list left its head index in the folder
+        QTest::newRow("Nein") << "archiv" << false << false;
+        QTest::newRow("Ja") << "archiv" << true << false;
+        QTest::newRow("post, Ja") << "post" << true << false;
+        QTest::newRow("mit Kopfindex, Nein") << "archiv" << false << true;
+        QTest::newRow("mit Kopfindex, Ja") << "archiv" << true << true;
     }
     void leererOrdner()
     {
         QFETCH(QString, name);
         QFETCH(bool, ja);
+        QFETCH(bool, index);
         Ordnerfenster o;
         QVERIFY(QDir().mkdir(o.inst.pfad(name)));
+        if (index)
+            o.inst.anlegen(name + "/" + KopfindexName, "BrvKopf\n");
         o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
         o.waehlen(name);
         o.sp.antworten.enqueue(ja ? QMessageBox::Yes : QMessageBox::No);

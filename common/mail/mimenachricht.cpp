@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTextDocumentFragment>
 
+#include <fcntl.h>
+
 using namespace gmimehilfe;
 
 MimeFehler::MimeFehler(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -27,12 +29,15 @@ namespace {
 
 // Where the head starts. A mail may begin with lines that are no header fields (the
 // program's own drafts begin with "Entwurf der Mail", mailbox files with "From "); they are
-// passed over when a header field follows before the first empty line.
-qsizetype KopfAnfang(const QByteArray& daten)
+// passed over when a header field follows before the first empty line. With `nurAnfang` the
+// bytes are only the start of the file: -1 when they end before the answer is known.
+qsizetype KopfAnfang(const QByteArray& daten, bool nurAnfang = false)
 {
     qsizetype pos = 0;
     for (int zeile = 0; zeile < 16 && pos < daten.size(); ++zeile) {
         qsizetype ende = daten.indexOf('\n', pos);
+        if (ende < 0 && nurAnfang)
+            return -1;
         ende = ende < 0 ? daten.size() : ende + 1;
         const QByteArrayView z(daten.constData() + pos, ende - pos);
         if (z.trimmed().isEmpty())
@@ -140,13 +145,27 @@ void Schreiben(GMimeObject* o, GMimeStream* ziel)
 
 // --- MimeNachricht ---------------------------------------------------------------------
 
+// A file of this size or more is parsed from the file itself: its attachments are not copied
+// into memory twice before GMime decodes them (a 20 MB mail opens in half the time).
+constexpr qsizetype GrosseDatei = 256 * 1024;
+
 bool MimeNachricht::Laden(const QString& pfad)
 {
     d.reset();
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    return LadenDaten(f.readAll());
+    const QByteArray anfang = f.read(GrosseDatei);
+    if (anfang.size() < GrosseDatei)
+        return LadenDaten(anfang);
+    const qsizetype kopf = KopfAnfang(anfang, true);
+    const int fd = kopf < 0 ? -1 : ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return LadenDaten(anfang + f.readAll());
+    Start();
+    Ref<GMimeStream> datei(g_mime_stream_fs_new(fd));  // owns fd
+    Ref<GMimeStream> strom(g_mime_stream_substream(datei.get(), kopf, -1));
+    return Parsen(strom.get());
 }
 
 bool MimeNachricht::LadenDaten(const QByteArray& daten)
@@ -157,7 +176,12 @@ bool MimeNachricht::LadenDaten(const QByteArray& daten)
         return false;
     Start();
     Ref<GMimeStream> strom(g_mime_stream_mem_new_with_buffer(daten.constData() + anfang, size_t(daten.size() - anfang)));
-    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(strom.get()));
+    return Parsen(strom.get());
+}
+
+bool MimeNachricht::Parsen(GMimeStream* strom)
+{
+    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(strom));
     auto neu = std::make_shared<Daten>();
     neu->nachricht = Ref<GMimeMessage>(g_mime_parser_construct_message(parser.get(), LeseOptionen()));
     // A mail has at least one header field.

@@ -101,6 +101,7 @@ public:
     static QString TextAusHtml(const QString& html);
 
 private:
+    bool Parsen(struct _GMimeStream* strom);
     std::shared_ptr<const mimeintern::Daten> geladen() const;
     std::shared_ptr<const mimeintern::Daten> d;
 };

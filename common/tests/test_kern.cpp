@@ -88,9 +88,33 @@ private slots:
         const QByteArray ae = "abc\xc3\xa4";
         QVERIFY(!IstUtf8(ae.left(4)));
         QVERIFY(IstUtf8(ae.left(4), true));
-        QCOMPARE(TextDekodieren(ae.left(4), true), QString("abc"));
+        QCOMPARE(TextDekodieren(ae.left(4), true), QString("abc\uFFFD"));
         QVERIFY(!IstUtf8("\xc3\x28", true));
         QCOMPARE(Win1252Zeichen(150), QChar(0x2013));
+    }
+
+    // A prefix cut inside its last character: one U+FFFD for that character, whatever its
+    // length; a genuine U+FFFD at the end stays.
+    void textAbgeschnitten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ganz") << QByteArray("a\xc3\xa4") << QString::fromUtf8("aä");
+        QTest::newRow("2 von 2 Bytes fehlt 1") << QByteArray("a\xc3") << QString("a\uFFFD");
+        QTest::newRow("3 Bytes, 2 da") << QByteArray("a\xe2\x82") << QString("a\uFFFD");
+        QTest::newRow("3 Bytes, 1 da") << QByteArray("a\xe2") << QString("a\uFFFD");
+        QTest::newRow("4 Bytes, 3 da") << QByteArray("a\xf0\x9f\x98") << QString("a\uFFFD");
+        QTest::newRow("echtes U+FFFD am Ende") << QByteArray("a\xef\xbf\xbd") << QString("a\uFFFD");
+        QTest::newRow("echtes U+FFFD, dann geschnitten") << QByteArray("a\xef\xbf\xbd\xe2\x82")
+                                                         << QString("a\uFFFD\uFFFD");
+        QTest::newRow("nur ein Anfangsbyte") << QByteArray("\xc3") << QString("\uFFFD");
+        QTest::newRow("leer") << QByteArray() << QString();
+    }
+    void textAbgeschnitten()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(TextDekodieren(bytes, true), text);
     }
 
     void dateiRoutinen()

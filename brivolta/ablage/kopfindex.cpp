@@ -1,0 +1,414 @@
+#include "kopfindex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <strings.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+
+// The index file:
+//   head     8 bytes "BrvKopf\n", u32 KopfindexVersion, u32 number of records, u32 CRC-32 of
+//            the records, u32 0
+//   records  one per mail file, in the order of the list:
+//            u32 length of the rest, u16 length of the name, the name's bytes,
+//            u64 size, u64 inode, i64 modification time, i64 change time (ns),
+//            u8 flags (1 attachment, 2 no head), then the line, the sender, the recipient and the
+//            subject, each as u32 length and UTF-8.
+// Numbers are little-endian, as this machine writes them; another byte order fails the version.
+
+namespace {
+
+constexpr char Kennzeichen[8] = {'B', 'r', 'v', 'K', 'o', 'p', 'f', '\n'};
+constexpr qsizetype Kopflaenge = 24;
+
+// Work is handed out in blocks of this many files.
+constexpr size_t Block = 64;
+
+struct Kennung {
+    quint64 groesse = 0, inode = 0;
+    qint64 geaendert = 0, umbenannt = 0;  // st_mtim and st_ctim in ns
+
+    static Kennung Von(const struct stat& st)
+    {
+        return {quint64(st.st_size), quint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+    }
+    bool operator==(const Kennung&) const = default;
+};
+
+// ---- records ----
+
+template <typename T> void Anhaengen(QByteArray& b, T wert) { b.append(reinterpret_cast<const char*>(&wert), sizeof wert); }
+
+void TextAnhaengen(QByteArray& b, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    Anhaengen(b, quint32(utf8.size()));
+    b.append(utf8);
+}
+
+QByteArray SatzBilden(const QByteArray& roh, const Kennung& k, const Kopfwerte& w, const QString& zeile)
+{
+    QByteArray b;
+    b.reserve(64 + roh.size() + 2 * (zeile.size() + w.Absender.size() + w.Empfaenger.size() + w.Betreff.size()));
+    Anhaengen(b, quint32(0));  // the length, filled in below
+    Anhaengen(b, quint16(roh.size()));
+    b.append(roh);
+    Anhaengen(b, k.groesse);
+    Anhaengen(b, k.inode);
+    Anhaengen(b, k.geaendert);
+    Anhaengen(b, k.umbenannt);
+    Anhaengen(b, quint8((w.HatAnlagen ? 1 : 0) | (w.OhneKopf ? 2 : 0)));
+    for (const QString* t : {&zeile, &w.Absender, &w.Empfaenger, &w.Betreff})
+        TextAnhaengen(b, *t);
+    const quint32 rest = quint32(b.size() - 4);
+    std::memcpy(b.data(), &rest, 4);
+    return b;
+}
+
+// Reads a record or an index head; every read is checked against the end.
+struct Leser {
+    const char* p;
+    const char* ende;
+    bool ok = true;
+
+    template <typename T> T Zahl()
+    {
+        T wert{};
+        if (ende - p < qsizetype(sizeof wert)) {
+            ok = false;
+            return wert;
+        }
+        std::memcpy(&wert, p, sizeof wert);
+        p += sizeof wert;
+        return wert;
+    }
+    QByteArrayView Bytes(qsizetype n)
+    {
+        if (n < 0 || ende - p < n) {
+            ok = false;
+            return {};
+        }
+        const QByteArrayView b(p, n);
+        p += n;
+        return b;
+    }
+    QByteArrayView Text() { return Bytes(qsizetype(Zahl<quint32>())); }
+};
+
+struct Satzteile {
+    QByteArrayView name;
+    Kennung kennung;
+    quint8 marken = 0;
+    QByteArrayView zeile, absender, empfaenger, betreff;
+};
+
+bool SatzLesen(QByteArrayView satz, Satzteile& t)
+{
+    Leser l{satz.data(), satz.data() + satz.size()};
+    l.Zahl<quint32>();
+    t.name = l.Bytes(l.Zahl<quint16>());
+    t.kennung.groesse = l.Zahl<quint64>();
+    t.kennung.inode = l.Zahl<quint64>();
+    t.kennung.geaendert = l.Zahl<qint64>();
+    t.kennung.umbenannt = l.Zahl<qint64>();
+    t.marken = l.Zahl<quint8>();
+    t.zeile = l.Text();
+    t.absender = l.Text();
+    t.empfaenger = l.Text();
+    t.betreff = l.Text();
+    return l.ok && l.p == l.ende;
+}
+
+// ---- the folder ----
+
+struct Datei {
+    QString name;
+    QByteArray roh;
+};
+
+// The ordinary files of a folder that are not hidden: every one for `alle`, otherwise those
+// ending in ".eml" (in any letter case).
+std::vector<Datei> DateienLesen(DIR* d, bool alle)
+{
+    std::vector<Datei> dateien;
+    while (dirent* e = readdir(d)) {
+        const char* name = e->d_name;
+        if (name[0] == '.')
+            continue;
+        const size_t n = std::strlen(name);
+        if (!alle && (n < 4 || strcasecmp(name + n - 4, ".eml") != 0))
+            continue;
+        bool datei = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            datei = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (datei) {
+            const QByteArray roh(name, qsizetype(n));
+            dateien.push_back({QFile::decodeName(roh), roh});
+        }
+    }
+    return dateien;
+}
+
+// Reads the first bytes of an open file into `puffer` (at most its size).
+qsizetype AnfangLesen(int f, QByteArray& puffer)
+{
+    qsizetype gelesen = 0;
+    while (gelesen < puffer.size()) {
+        const ssize_t n = read(f, puffer.data() + gelesen, size_t(puffer.size() - gelesen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        gelesen += n;
+    }
+    return gelesen;
+}
+
+// The records of a valid index by file name; empty for any index that cannot be used.
+std::unordered_map<std::string_view, QByteArrayView> IndexLaden(int ordnerFd, std::shared_ptr<const QByteArray>& daten,
+                                                                qsizetype& anzahl)
+{
+    std::unordered_map<std::string_view, QByteArrayView> saetze;
+    anzahl = -1;
+    const int f = openat(ordnerFd, KopfindexName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (f < 0)
+        return saetze;
+    struct stat st;
+    auto puffer = std::make_shared<QByteArray>();
+    if (fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= Kopflaenge && st.st_size < (qint64(1) << 31)) {
+        puffer->resize(qsizetype(st.st_size));
+        puffer->truncate(AnfangLesen(f, *puffer));
+    }
+    close(f);
+
+    Leser l{puffer->constData(), puffer->constData() + puffer->size()};
+    if (l.Bytes(8) != QByteArrayView(Kennzeichen, 8) || l.Zahl<quint32>() != KopfindexVersion)
+        return saetze;
+    const quint32 zahl = l.Zahl<quint32>();
+    const quint32 pruefsumme = l.Zahl<quint32>();
+    l.Zahl<quint32>();
+    if (!l.ok || crc32(0, reinterpret_cast<const Bytef*>(l.p), uInt(l.ende - l.p)) != pruefsumme)
+        return saetze;
+    saetze.reserve(zahl);
+    for (quint32 i = 0; i < zahl; ++i) {
+        const char* anfang = l.p;
+        const quint32 laenge = l.Zahl<quint32>();
+        l.Bytes(laenge);
+        Satzteile t;
+        if (!l.ok || !SatzLesen(QByteArrayView(anfang, l.p - anfang), t)) {
+            saetze.clear();
+            return saetze;
+        }
+        saetze.emplace(std::string_view(t.name.data(), size_t(t.name.size())), QByteArrayView(anfang, l.p - anfang));
+    }
+    if (l.p != l.ende) {
+        saetze.clear();
+        return saetze;
+    }
+    daten = std::move(puffer);
+    anzahl = zahl;
+    return saetze;
+}
+
+enum class Zustand : char { Gelistet, Leer, Fehlt };
+
+qint64 JetztNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+Kopfwerte Listeneintrag::Werte() const
+{
+    Kopfwerte w;
+    Satzteile t;
+    if (satz.isEmpty() || !SatzLesen(satz, t))
+        return w;
+    w.HatAnlagen = t.marken & 1;
+    w.OhneKopf = t.marken & 2;
+    w.Absender = QString::fromUtf8(t.absender);
+    w.Empfaenger = QString::fromUtf8(t.empfaenger);
+    w.Betreff = QString::fromUtf8(t.betreff);
+    return w;
+}
+
+Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std::function<void(size_t)>& vorDenKoepfen)
+{
+    Ordnerinhalt inhalt;
+    DIR* d = opendir(QFile::encodeName(ordnerPfad).constData());
+    if (!d)
+        return inhalt;
+    const int fd = dirfd(d);
+    std::vector<Datei> dateien = DateienLesen(d, alleDateien);
+    std::sort(dateien.begin(), dateien.end(), [](const Datei& a, const Datei& b) { return DateinameVor(a.name, b.name); });
+    if (vorDenKoepfen)
+        vorDenKoepfen(dateien.size());
+
+    std::unordered_map<std::string_view, QByteArrayView> index;
+    if (!alleDateien && !dateien.empty())
+        index = IndexLaden(fd, inhalt.index, inhalt.indexEintraege);
+    const qint64 ruhigBis = JetztNs() - KopfindexUnruheNs;
+
+    const size_t n = dateien.size();
+    std::vector<Listeneintrag>& mails = inhalt.mails;
+    mails.resize(n);
+    std::vector<Zustand> zustand(n, Zustand::Gelistet);
+
+    // One file: its line from the index when its identity is unchanged, otherwise from its head.
+    auto eins = [&](size_t k, QByteArray& puffer) {
+        Listeneintrag& m = mails[k];
+        m.name = std::move(dateien[k].name);
+        m.roh = std::move(dateien[k].roh);
+        struct stat st;
+        const bool bekannt = fstatat(fd, m.roh.constData(), &st, 0) == 0;
+        if (!bekannt && errno == ENOENT) {
+            zustand[k] = Zustand::Fehlt;
+            return;
+        }
+        if (bekannt && S_ISREG(st.st_mode) && st.st_size == 0) {
+            zustand[k] = Zustand::Leer;
+            return;
+        }
+        if (alleDateien) {
+            m.zeile = m.name;
+            return;
+        }
+        if (bekannt) {
+            const auto treffer = index.find(std::string_view(m.roh.constData(), size_t(m.roh.size())));
+            Satzteile t;
+            if (treffer != index.end() && SatzLesen(treffer->second, t) && t.kennung == Kennung::Von(st)) {
+                m.satz = treffer->second;
+                m.zeile = QString::fromUtf8(t.zeile);
+                m.ausIndex = m.speichern = true;
+                return;
+            }
+        }
+        const int f = openat(fd, m.roh.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (f < 0 && errno == ENOENT) {
+            zustand[k] = Zustand::Fehlt;
+            return;
+        }
+        const qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer);
+        const bool gemessen = f >= 0 && fstat(f, &st) == 0;
+        if (f >= 0)
+            close(f);
+        if (gelesen == 0 && gemessen && S_ISREG(st.st_mode) && st.st_size == 0) {
+            zustand[k] = Zustand::Leer;
+            return;
+        }
+        if (gelesen == 0 || !gemessen) {
+            // A file that cannot be read is listed with its date alone.
+            m.lesbar = false;
+            m.zeile = ListenzeileBilden(m.name, Kopfwerte());
+            return;
+        }
+        const Kopfwerte werte = KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen));
+        m.zeile = ListenzeileBilden(m.name, werte);
+        const Kennung kennung = Kennung::Von(st);
+        m.eigen = SatzBilden(m.roh, kennung, werte, m.zeile);
+        m.satz = m.eigen;
+        m.speichern = kennung.geaendert < ruhigBis && kennung.umbenannt < ruhigBis;
+    };
+
+    // Every core takes the next block of files until none is left.
+    std::atomic<size_t> naechster{0};
+    auto arbeiten = [&] {
+        QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
+        for (size_t a; (a = naechster.fetch_add(Block)) < n;)
+            for (size_t k = a; k < std::min(n, a + Block); ++k)
+                eins(k, puffer);
+    };
+    std::vector<std::thread> helfer;
+    if (n > Block)
+        for (unsigned i = 1; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            helfer.emplace_back(arbeiten);
+    arbeiten();
+    for (std::thread& t : helfer)
+        t.join();
+
+    // Empty files are removed; files that have gone are passed over.
+    size_t behalten = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (zustand[k] == Zustand::Leer)
+            unlinkat(fd, mails[k].roh.constData(), 0);
+        if (zustand[k] != Zustand::Gelistet)
+            continue;
+        if (mails[k].ausIndex)
+            ++inhalt.ausIndex;
+        else if (!mails[k].eigen.isEmpty())
+            ++inhalt.gelesen;
+        if (behalten != k)
+            mails[behalten] = std::move(mails[k]);
+        ++behalten;
+    }
+    mails.resize(behalten);
+    inhalt.gefunden = behalten > 0;
+    closedir(d);
+    return inhalt;
+}
+
+void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, const std::vector<bool>& behalten)
+{
+    qsizetype zahl = 0, unveraendert = 0, laenge = 0;
+    for (size_t k = 0; k < inhalt.mails.size(); ++k) {
+        const Listeneintrag& m = inhalt.mails[k];
+        if (!behalten[k] || !m.speichern)
+            continue;
+        ++zahl;
+        unveraendert += m.ausIndex;
+        laenge += m.satz.size();
+    }
+    // Unchanged: the index holds exactly the records to keep.
+    if (zahl == inhalt.indexEintraege && unveraendert == zahl)
+        return;
+    const QString pfad = ordnerPfad + QLatin1String(KopfindexName);
+    if (zahl == 0) {
+        QFile::remove(pfad);
+        return;
+    }
+    QByteArray daten;
+    daten.reserve(Kopflaenge + laenge);
+    daten.append(Kennzeichen, 8);
+    Anhaengen(daten, KopfindexVersion);
+    Anhaengen(daten, quint32(zahl));
+    Anhaengen(daten, quint32(0));  // the CRC, filled in below
+    Anhaengen(daten, quint32(0));
+    for (size_t k = 0; k < inhalt.mails.size(); ++k)
+        if (behalten[k] && inhalt.mails[k].speichern)
+            daten.append(inhalt.mails[k].satz);
+    const quint32 pruefsumme =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(daten.constData() + Kopflaenge), uInt(daten.size() - Kopflaenge)));
+    std::memcpy(daten.data() + 16, &pruefsumme, 4);
+
+    QSaveFile f(pfad);
+    if (f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size())
+        f.commit();
+}
+
+void KopfindexEntfernen(const QString& ordnerPfad)
+{
+    QDir ordner(ordnerPfad);
+    const QString name = QLatin1String(KopfindexName);
+    for (const QString& datei : ordner.entryList({name, name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        ordner.remove(datei);
+}

@@ -1,0 +1,156 @@
+// What the fuzz targets check for the hand-written readers, shared with test_funde, which runs
+// every input the fuzzers found (fuzz/funde/<target>/) as a row. Each check answers nullptr when
+// the input passed, otherwise what went wrong. Crashes, sanitizer reports and runs slower than
+// the fuzzer's time limit are found by the fuzzer itself.
+#pragma once
+
+#include "adressen.h"
+#include "htmltext.h"
+#include "konto.h"
+#include "kopf.h"
+#include "tabelle.h"
+#include "textcodec.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace pruefungen {
+
+inline QByteArrayView Bytes(const uint8_t* daten, size_t groesse)
+{
+    return QByteArrayView(reinterpret_cast<const char*>(daten), qsizetype(groesse));
+}
+
+// A delivered character table ("html", "ansi") from the source folder.
+inline QList<TabellenEintrag> TabelleLaden(const QString& quelle, const char* name)
+{
+    QFile f(quelle + QStringLiteral("/daten/") + QLatin1String(name) + QStringLiteral(".tbl"));
+    return f.open(QIODevice::ReadOnly) ? TabelleZerlegen(TextDekodieren(f.readAll())) : QList<TabellenEintrag>();
+}
+
+// The head reader of the message list: the head, the values, the line. A byte order mark before
+// the head changes nothing; both decoders of encoded words agree on every value.
+inline const char* Kopf(QByteArrayView b)
+{
+    const ::Kopf k = KopfAusBytes(b);
+    const Kopfwerte w = KopfwerteLesen(b);
+    const QString zeile = ListenzeileBilden(QStringLiteral("20100418_100000.eml"), w);
+    if (k.HatAnlagen != w.HatAnlagen || zeile.isEmpty())
+        return "Kopf und Werte uneins";
+    if (b.size() + 3 <= KopfLeseGrenze && !b.startsWith("\xEF\xBB\xBF")) {
+        const QByteArray mitMarke = "\xEF\xBB\xBF" + b.toByteArray();
+        const Kopfwerte m = KopfwerteLesen(mitMarke);
+        if (m.Absender != w.Absender || m.Empfaenger != w.Empfaenger || m.Betreff != w.Betreff ||
+            KopfAusBytes(mitMarke).Kopftext != k.Kopftext)
+            return "Byte-Order-Mark ändert den Kopf";
+    }
+    const QString wert = TextDekodieren(b.first(std::min<qsizetype>(b.size(), 2000)));
+    if (KodierteWoerterAufloesen(wert) != KodierteWoerterMitGmime(wert))
+        return "die Dekodierer kodierter Wörter sind uneins";
+    return nullptr;
+}
+
+// The character tables as HtmlZuText applies them (the delivered "html" and "ansi"), then the
+// tags and the line filter.
+inline const char* Html(QByteArrayView b, const QList<TabellenEintrag>& html, const QList<TabellenEintrag>& ansi)
+{
+    QString text = TextDekodieren(b);
+    SpitzeKlammernSchuetzen(text);
+    TabelleAufTextAnwenden(html, text);
+    TabelleAufTextAnwenden(ansi, text);
+    QString ohneTags = TagsEntfernen(text);
+    if (ohneTags.size() > text.size())
+        return "TagsEntfernen verlängert den Text";
+    ZeichenZurueck(ohneTags);
+    const QString gefiltert = ZeilenFiltern(ohneTags);
+    if (gefiltert.contains(QLatin1String("\r\n\r\n\r\n")))
+        return "zwei leere Zeilen hintereinander";
+    return nullptr;
+}
+
+// A table file (the bytes up to the first NUL) applied to a text (the rest).
+inline const char* Tabelle(QByteArrayView b)
+{
+    const qsizetype nul = b.indexOf('\0');
+    const QList<TabellenEintrag> eintraege = TabelleZerlegen(TextDekodieren(nul < 0 ? b : b.first(nul)));
+    QString text = nul < 0 ? QString() : TextDekodieren(b.sliced(nul + 1));
+    for (const TabellenEintrag& e : eintraege)
+        if (e.suche.isEmpty())
+            return "leerer Suchtext";
+    TabelleAufTextAnwenden(eintraege, text);
+    return nullptr;
+}
+
+// The bare addresses of an address field: only words holding "@", each followed by one space.
+inline const char* Adressen(QByteArrayView b)
+{
+    QString text = TextDekodieren(b);
+    AdressenAuslesen(text);
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char(' ')))
+        return "Adressen enden nicht mit einem Leerzeichen";
+    for (const QString& a : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (!a.contains(QLatin1Char('@')))
+            return "ein Wort ohne @";
+    return nullptr;
+}
+
+// An account file read through its path: always 19 values; a short file is only lengthened.
+inline const char* KontoDatei(QByteArrayView b)
+{
+    const int fd = memfd_create("konto", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (write(fd, b.data(), size_t(b.size())) != b.size()) {
+        close(fd);
+        return nullptr;
+    }
+    const QString pfad = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QStringList werte = KontoLesen(pfad);
+    QFile f(pfad);
+    const QByteArray danach = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    close(fd);
+    if (werte.size() != Konto::Anzahl)
+        return "nicht 19 Werte";
+    if (!danach.startsWith(b))
+        return "die Kontodatei wurde verändert";
+    for (qsizetype i = b.size(); i < danach.size(); ++i)
+        if (danach[i] != '\r' && danach[i] != '\n')
+            return "mehr als Zeilenenden angehängt";
+    return nullptr;
+}
+
+// The text codec: valid UTF-8 as Qt sees it; every byte through Windows-1252 and back; a prefix
+// cut anywhere decodes to the start of the whole text and at most one U+FFFD.
+inline const char* Codec(QByteArrayView b)
+{
+    const bool utf8 = IstUtf8(b);
+    QStringDecoder mitMarke(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    if (utf8 && QString(mitMarke(b)).toUtf8() != b)
+        return "IstUtf8 nimmt an, was kein UTF-8 ist";
+    if (Win1252Kodieren(Win1252Dekodieren(b)) != b)
+        return "Windows-1252 verliert Bytes";
+    if (!utf8)
+        return nullptr;
+    // (Qt drops a byte order mark at the start; a cut inside one is no cut character.)
+    while (b.startsWith("\xEF\xBB\xBF"))
+        b = b.sliced(3);
+    const QString ganz = QString::fromUtf8(b);
+    for (qsizetype k = std::max<qsizetype>(0, b.size() - 4); k < b.size(); ++k) {
+        QString teil = TextDekodieren(b.first(k), true);
+        if (teil.startsWith(ganz.left(teil.size())) && ganz.startsWith(teil))
+            continue;
+        if (!teil.endsWith(QChar(QChar::ReplacementCharacter)))
+            return "Anfang passt nicht zum ganzen Text";
+        teil.chop(1);
+        if (!ganz.startsWith(teil) || ganz.size() == teil.size())
+            return "mehr als ein U+FFFD für das geschnittene Zeichen";
+    }
+    return nullptr;
+}
+
+}  // namespace pruefungen
