@@ -1,5 +1,7 @@
 #include "kopf.h"
 
+#include "adressen.h"
+#include "dateien.h"
 #include "textcodec.h"
 
 #include <QFile>
@@ -221,6 +223,16 @@ struct Ersetzung {
     QString suche, ersatz;
 };
 
+// True when the value names more than one address (as AdressenAuslesen reads it).
+bool MehrereAdressen(const QString& wert)
+{
+    if (wert.count(u'@') < 2)
+        return false;
+    QString adressen = wert;
+    AdressenAuslesen(adressen);
+    return adressen.count(u' ') > 1;
+}
+
 }  // namespace
 
 Kopf KopfAusBytes(QByteArrayView anfang)
@@ -251,10 +263,8 @@ Kopf KopfAusBytes(QByteArrayView anfang)
 
 Kopf KopfLesen(const QString& pfad)
 {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return KopfAusBytes(f.read(KopfLeseGrenze));
+    const std::optional<QByteArray> anfang = DateiInhalt(pfad, KopfLeseGrenze);
+    return anfang ? KopfAusBytes(*anfang) : Kopf();
 }
 
 QString KodierteWoerterMitGmime(const QString& wert)
@@ -449,8 +459,13 @@ QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte)
     zeile += QLatin1String(". ");
     if (!werte.OhneKopf) {
         // The sender is cut after its last space: a name before an address shows as the name.
+        // A From line with several addresses (a draft carries its recipients there) shows
+        // whole, so that none of them is lost from the line.
         zeile += u' ';
-        zeile += QStringView(werte.Absender).first(werte.Absender.lastIndexOf(u' ') + 1);
+        if (MehrereAdressen(werte.Absender))
+            zeile += werte.Absender + u' ';
+        else
+            zeile += QStringView(werte.Absender).first(werte.Absender.lastIndexOf(u' ') + 1);
         if (werte.HatAnlagen)
             zeile += AnlagenMarkeText;
         zeile += QLatin1String("   ");

@@ -6,6 +6,7 @@
 // opened and read.
 #include "form1.h"
 
+#include "dateien.h"
 #include "kopf.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ struct Datei {
 // An open folder: its stream of entries and its descriptor for opening the files in it.
 class Ordner {
 public:
-    explicit Ordner(const QString& pfad) : d(opendir(QFile::encodeName(pfad).constData())) {}
+    explicit Ordner(const QString& pfad) : d(opendir(PfadBytes(pfad).constData())) {}
     ~Ordner()
     {
         if (d)
@@ -70,7 +71,7 @@ public:
             }
             if (datei) {
                 const QByteArray roh(name, qsizetype(n));
-                dateien.push_back({QFile::decodeName(roh), roh});
+                dateien.push_back({DateinameAusBytes(roh), roh});
             }
         }
         return dateien;
@@ -171,7 +172,7 @@ void Form1::OrdnerIndexAufbauen()
             }
             mailGefunden = true;
             Dateinamen.append(name);
-            zeilen.append(name);
+            zeilen.append(DateinameAnzeige(name));
             continue;
         }
 

@@ -5,6 +5,7 @@
 #include "adressen.h"
 #include "konto.h"
 #include "plattform.h"
+#include "wiederherstellung.h"
 #include "zitat.h"
 
 #include <QAction>
@@ -68,6 +69,7 @@ void Form1::MDNeueMail_Click()
         TxtSetzen(i, {});
 
     QWidget* fokus = nullptr;
+    QString entwurf;  // the file of a reopened draft
     switch (SchreibModus) {
     case 0:
         fokus = Txt(1);
@@ -78,10 +80,9 @@ void Form1::MDNeueMail_Click()
         TxtSetzen(4, gezeigterBetreff);
         TxtSetzen(5, ZitatText);
         if (AktOrdnerPfad == w.EntwuerfePfad) {
-            // A draft reopened for editing: its file goes, its text becomes the mail again. Only
-            // a file of the drafts folder is ever deleted here.
-            if (GezeigteMailDatei.startsWith(w.EntwuerfePfad))
-                QFile::remove(GezeigteMailDatei);
+            // A draft reopened for editing: its text becomes the mail again; its file goes once
+            // the mail is in the fields and in the recovery file (below).
+            entwurf = GezeigteMailDatei;
             TxtSetzen(5, MailText);
         }
         fokus = Txt(5);
@@ -114,6 +115,10 @@ void Form1::MDNeueMail_Click()
     ChkLeseBest->setChecked(JaWert(w.Kontodaten[Konto::LeseBestAnfordern]));
     ChkLeseBest->show();
     ChkPriority->show();
+
+    Sicherung->Sichern();
+    if (!entwurf.isEmpty())
+        EntwurfEntfernen(entwurf, GemerkterIndex);
 }
 
 void Form1::MDMailBeantworten_Click()

@@ -1,5 +1,6 @@
 #include "mimenachricht.h"
 
+#include "dateien.h"
 #include "gmimehilfe.h"
 #include "textcodec.h"
 
@@ -73,15 +74,12 @@ QString DateiName(const QString& roh, int position)
     return sauber;
 }
 
-QString AdressText(GMimeMessage* m, GMimeAddressType art, const char* kopfname)
+// An address header as the mail writes it: unfolded, encoded words decoded, 8-bit text read as
+// UTF-8 or else Windows-1252. Not GMime's re-rendered address list: its strict reading takes a
+// ";" for the end of a group and drops every address behind it, and ";" is the separator that
+// users, the address book lookup and many mailers put between addresses.
+QString AdressText(GMimeMessage* m, const char* kopfname)
 {
-    InternetAddressList* liste = g_mime_message_get_addresses(m, art);
-    if (liste && internet_address_list_length(liste) > 0) {
-        const GText t(internet_address_list_to_string(liste, nullptr, FALSE));
-        const QString text = t.text().trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
     return Aus(g_mime_object_get_header(GMIME_OBJECT(m), kopfname)).trimmed();
 }
 
@@ -143,10 +141,8 @@ void Schreiben(GMimeObject* o, GMimeStream* ziel)
 bool MimeNachricht::Laden(const QString& pfad)
 {
     d.reset();
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return LadenDaten(f.readAll());
+    const std::optional<QByteArray> daten = DateiInhalt(pfad);
+    return daten && LadenDaten(*daten);
 }
 
 bool MimeNachricht::LadenDaten(const QByteArray& daten)
@@ -192,7 +188,7 @@ QString MimeNachricht::TextAusHtml(const QString& html)
 
 QString MimeKopf::Absender() const
 {
-    return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_FROM, "From");
+    return AdressText(d->nachricht.get(), "From");
 }
 
 QString MimeKopf::Datum() const
@@ -200,9 +196,9 @@ QString MimeKopf::Datum() const
     return Aus(g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), "Date")).trimmed();
 }
 
-QString MimeKopf::An() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_TO, "To"); }
-QString MimeKopf::Cc() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_CC, "Cc"); }
-QString MimeKopf::Bcc() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_BCC, "Bcc"); }
+QString MimeKopf::An() const { return AdressText(d->nachricht.get(), "To"); }
+QString MimeKopf::Cc() const { return AdressText(d->nachricht.get(), "Cc"); }
+QString MimeKopf::Bcc() const { return AdressText(d->nachricht.get(), "Bcc"); }
 
 QString MimeKopf::Betreff() const { return Aus(g_mime_message_get_subject(d->nachricht.get())).trimmed(); }
 
