@@ -5,16 +5,9 @@ set -euo pipefail
 build="$1"
 tmp=$(mktemp -d)
 trap 'kill $brivolta_pid $xvfb_pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
-cmake --install "$build" --prefix "$tmp/inst" >/dev/null
-cd "$tmp/inst"
-for p in abrufer kontoset; do [ -e "$p" ] || { printf '#!/bin/sh\n' > "$p"; chmod +x "$p"; }; done
-printf '%s\r\n' smtp.example.de ja erika geheim "Erika Muster" erika@example.de Privat pop.example.de erika \
-  geheim alt@example.de nein "F" f@example.de 587 110 nein ja nein > mail.mkd
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")"
+. "$(dirname "$0")/xvfb_installation.sh"
+installation_anlegen "$build" "$tmp/inst" || { echo "Installation"; exit 1; }
+xvfb_starten "$tmp"
 ./brivolta >"$tmp/log" 2>&1 &
 brivolta_pid=$!
 for _ in $(seq 100); do

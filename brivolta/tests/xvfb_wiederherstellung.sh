@@ -15,29 +15,10 @@ aufraeumen() {
 trap aufraeumen EXIT
 fehler() { echo "FEHLER: $*"; [ -f "$tmp/log" ] && tail -20 "$tmp/log"; exit 1; }
 
-cmake --install "$build" --prefix "$tmp/inst" >/dev/null || fehler "Installation"
-cd "$tmp/inst"
-# No fetching here: a fetcher that ends at once, and an account that never fetches by itself.
-printf '#!/bin/sh\n' > abrufer; chmod +x abrufer
-[ -e kontoset ] || { printf '#!/bin/sh\n' > kontoset; chmod +x kontoset; }
-printf '%s\r\n' smtp.example.de ja erika geheim "Erika Muster" erika@example.de Privat pop.example.de erika \
-  geheim alt@example.de nein "F" f@example.de 587 110 nein ja nein > mail.mkd
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/display")"
-
-fenster() {  # waits (up to 20 s) for a visible window whose title matches, prints its id
-  local w=""
-  for _ in $(seq 200); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-fokus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+. "$(dirname "$0")/xvfb_installation.sh"
+installation_anlegen "$build" "$tmp/inst" || fehler "Installation"
+printf '#!/bin/sh\n' > abrufer  # no fetching here: a fetcher that ends at once
+xvfb_starten "$tmp"
 
 ./brivolta >"$tmp/log" 2>&1 &
 brivolta_pid=$!
