@@ -19,6 +19,7 @@ void Form1::EntwurfSpeichern()
     if (!NeueMailOffen)
         return;
     NeueMailOffen = false;
+    Sicherung->Nachholen();  // kept while the question waits
     if (plattform().Frage(QStringLiteral("Diese Nachricht als Entwurf speichern?"), QStringLiteral("Abfrage"),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, this) != QMessageBox::Yes) {
         Sicherung->Entfernen();  // discarded

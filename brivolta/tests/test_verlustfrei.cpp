@@ -226,8 +226,12 @@ private slots:
                                                    QFile::WriteOther),
                  QFileDevice::Permissions());
 
-        // Escape writes what is pending before anything else happens; the answer removes it
-        t.sp.beiDialog = [&](const Aufruf&) { QVERIFY(QFile::exists(datei)); };
+        // the last key is saved while the draft question waits; the answer removes the file
+        f.Sicherung->SicherungsAbstand = 600000;
+        QTest::keyClicks(f.TxtKoerper, " Ende");
+        t.sp.beiDialog = [&](const Aufruf&) {
+            QCOMPARE(SchreibstandLesen(*DateiInhalt(datei))->text, QString("Erster Absatz Ende"));
+        };
         t.sp.antworten << QMessageBox::StandardButton(antwort);
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QVERIFY(!QFile::exists(datei));
