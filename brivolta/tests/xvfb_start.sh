@@ -5,8 +5,9 @@ set -euo pipefail
 build="$1"
 tmp=$(mktemp -d)
 trap 'kill $brivolta_pid $xvfb_pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
-. "$(dirname "$0")/xvfb_installation.sh"
-installation_anlegen "$build" "$tmp/inst" || { echo "Installation"; exit 1; }
+. "$(dirname "$0")/xvfb_hilfe.sh"
+installieren "$build" "$tmp/inst"
+cd "$tmp/inst"
 xvfb_starten "$tmp"
 ./brivolta >"$tmp/log" 2>&1 &
 brivolta_pid=$!

@@ -15,10 +15,17 @@ aufraeumen() {
 trap aufraeumen EXIT
 fehler() { echo "FEHLER: $*"; [ -f "$tmp/log" ] && tail -20 "$tmp/log"; exit 1; }
 
-. "$(dirname "$0")/xvfb_installation.sh"
-installation_anlegen "$build" "$tmp/inst" || fehler "Installation"
+. "$(dirname "$0")/xvfb_hilfe.sh"
+installieren "$build" "$tmp/inst" || fehler "Installation"
+cd "$tmp/inst"
 printf '#!/bin/sh\n' > abrufer  # no fetching here: a fetcher that ends at once
 xvfb_starten "$tmp"
+fenster() {  # up to 30 s on a loaded machine
+  local w
+  for _ in 1 2 3; do w=$(sichtbares_fenster "$1"); [ -n "$w" ] && { echo "$w"; return 0; }; done
+  return 1
+}
+fokus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
 
 ./brivolta >"$tmp/log" 2>&1 &
 brivolta_pid=$!
