@@ -5,8 +5,8 @@
 #include "adressen.h"
 #include "konto.h"
 #include "plattform.h"
-#include "wiederherstellung.h"
 #include "zitat.h"
+#include "wiederherstellung.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,8 +68,8 @@ void Form1::MDNeueMail_Click()
     for (int i = 1; i <= 5; ++i)
         TxtSetzen(i, {});
 
-    QWidget* fokus = nullptr;
     QString entwurf;  // the file of a reopened draft
+    QWidget* fokus = nullptr;
     switch (SchreibModus) {
     case 0:
         fokus = Txt(1);
