@@ -2,6 +2,7 @@
 
 #include "texte.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 void LeerzeichenVerdichten(QString& text)
@@ -21,4 +22,10 @@ void AdressenAuslesen(QString& text)
         if (wort.contains(QLatin1Char('@')))
             ergebnis += wort + QLatin1Char(' ');
     text = ergebnis;
+}
+
+bool AdresseVerwendbar(const QString& adresse)
+{
+    static const QRegularExpression verwendbar(QStringLiteral("^[^@\\s<>]+@[^@\\s<>]+$"));
+    return verwendbar.match(adresse).hasMatch();
 }

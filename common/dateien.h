@@ -3,6 +3,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
 
 // True if the file exists and its length can be read; any failure gives false, silently.
 bool DateiVorhanden(const QString& pfad);
@@ -25,3 +29,24 @@ bool DateiErsetzen(const QString& pfad, const QByteArray& inhalt, bool nurBesitz
 // A path in the same folder that does not exist yet: the path itself, or the name with
 // "_2", "_3" ... before its extension.
 QString FreierDateiname(const QString& pfad);
+
+// File names as the file system holds them: bytes, which need not be UTF-8 (a mail saved by an
+// older system as "M\xe4rz.eml" in Windows-1252). Qt's own file calls turn such bytes into
+// U+FFFD and can then no longer find the file. DateinameAusBytes keeps every byte: a UTF-8 name
+// is read as UTF-8, in any other name each byte above 127 becomes the lone surrogate U+DC00 +
+// byte (which no UTF-8 text holds), and PfadBytes gives the same bytes back. The routines of
+// this file take paths in that form; a path that holds no such character is ordinary UTF-8.
+QString DateinameAusBytes(QByteArrayView roh);
+QByteArray PfadBytes(const QString& pfad);
+// A name of that form as the user reads it: the kept bytes shown as Windows-1252 ("März.eml").
+QString DateinameAnzeige(const QString& name);
+// The names of the ordinary files of a folder in that form: no folders, no hidden files.
+QStringList DateienImOrdner(const QString& ordner);
+
+// The bytes of the file (at most `hoechstens` when it is not negative); nullopt when it
+// cannot be opened.
+std::optional<QByteArray> DateiInhalt(const QString& pfad, qsizetype hoechstens = -1);
+// Deletes the file; true when it is gone.
+bool DateiEntfernen(const QString& pfad);
+// The file:// address of a local file, for opening it with its program.
+QUrl DateiAdresse(const QString& pfad);

@@ -1,5 +1,7 @@
 #include "kopf.h"
 
+#include "adressen.h"
+#include "dateien.h"
 #include "textcodec.h"
 
 #include <QFile>
@@ -227,6 +229,16 @@ struct Ersetzung {
     QString suche, ersatz;
 };
 
+// True when the value names more than one address (as AdressenAuslesen reads it).
+bool MehrereAdressen(const QString& wert)
+{
+    if (wert.count(u'@') < 2)
+        return false;
+    QString adressen = wert;
+    AdressenAuslesen(adressen);
+    return adressen.count(u' ') > 1;
+}
+
 }  // namespace
 
 namespace {
@@ -412,10 +424,8 @@ Kopf KopfAusBytes(QByteArrayView anfang)
 
 Kopf KopfLesen(const QString& pfad)
 {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return KopfAusBytes(f.read(KopfLeseGrenze));
+    const std::optional<QByteArray> anfang = DateiInhalt(pfad, KopfLeseGrenze);
+    return anfang ? KopfAusBytes(*anfang) : Kopf();
 }
 
 namespace {
@@ -641,8 +651,13 @@ QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte)
     zeile += QLatin1String(". ");
     if (!werte.OhneKopf) {
         // The sender is cut after its last space: a name before an address shows as the name.
+        // A From line with several addresses (a draft carries its recipients there) shows
+        // whole, so that none of them is lost from the line.
         zeile += u' ';
-        zeile += QStringView(werte.Absender).first(werte.Absender.lastIndexOf(u' ') + 1);
+        if (MehrereAdressen(werte.Absender))
+            zeile += werte.Absender + u' ';
+        else
+            zeile += QStringView(werte.Absender).first(werte.Absender.lastIndexOf(u' ') + 1);
         if (werte.HatAnlagen)
             zeile += AnlagenMarkeText;
         zeile += QLatin1String("   ");

@@ -67,8 +67,8 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 QString KodierteWoerterAufloesen(const QString& wert);
 QString KodierteWoerterMitGmime(const QString& wert);
 
-// The line of a mail in the message list: date piece from the file name, sender name, the
-// attachment mark, the separators and the subject; then the word replacements, double quotes
+// The line of a mail in the message list: date piece from the file name, sender name (the
+// whole From value when it names several addresses), the attachment mark, the separators and the subject; then the word replacements, double quotes
 // become spaces and every "Subject:" is removed.
 QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte);
 

@@ -160,7 +160,7 @@ std::vector<Datei> DateienLesen(DIR* d, bool alle)
         }
         if (datei) {
             const QByteArray roh(name, qsizetype(n));
-            dateien.push_back({QFile::decodeName(roh), roh});
+            dateien.push_back({DateinameAusBytes(roh), roh});
         }
     }
     return dateien;
@@ -255,7 +255,7 @@ Kopfwerte Listeneintrag::Werte() const
 Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std::function<void(size_t)>& vorDenKoepfen)
 {
     Ordnerinhalt inhalt;
-    DIR* d = opendir(QFile::encodeName(ordnerPfad).constData());
+    DIR* d = opendir(PfadBytes(ordnerPfad).constData());
     if (!d)
         return inhalt;
     const int fd = dirfd(d);
@@ -290,7 +290,7 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
             return;
         }
         if (alleDateien) {
-            m.zeile = m.name;
+            m.zeile = DateinameAnzeige(m.name);
             return;
         }
         if (bekannt) {

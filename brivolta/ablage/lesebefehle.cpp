@@ -161,7 +161,7 @@ void Form1::MailOeffnen()
         return;  // the line of an empty folder has no mail behind it
 
     if (AktOrdnerPfad == w.AnlagenPfad) {
-        plattform().DokumentOeffnen(QUrl::fromLocalFile(AktOrdnerPfad + AktDateiname));
+        plattform().DokumentOeffnen(DateiAdresse(AktOrdnerPfad + AktDateiname));
         return;
     }
 
@@ -219,9 +219,8 @@ void Form1::MailLoeschen()
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
         Timer1Msg->start();
         if (antwort != QMessageBox::No && IstMailordner(AktOrdnerPfad, w.AppPfad)) {
-            const QDir ordner(AktOrdnerPfad);
-            for (const QString& name : ordner.entryList(QDir::Files | QDir::NoDotAndDotDot))
-                QFile::remove(ordner.filePath(name));
+            for (const QString& name : DateienImOrdner(AktOrdnerPfad))
+                DateiEntfernen(AktOrdnerPfad + name);
             OrdnerIndexAufbauen();
         }
         return;
@@ -237,25 +236,20 @@ void Form1::MailLoeschen()
     if (!f.isEmpty()) {
         const QString quelle = AktOrdnerPfad + f;
         if (AktOrdnerPfad == w.GeloeschtePfad || EndgueltigLoeschen) {
-            QFile::remove(quelle);
+            DateiEntfernen(quelle);
         } else {
             const QString ziel = w.GeloeschtePfad + f;
             // A mail of the same name in the deleted-mails folder is replaced in one step, so it
             // is only gone once the new one is in its place.
             if (DateiVorhanden(ziel))
-                std::rename(QFile::encodeName(quelle).constData(), QFile::encodeName(ziel).constData());
+                std::rename(PfadBytes(quelle).constData(), PfadBytes(ziel).constData());
             else
                 DateiVerschieben(quelle, ziel);
         }
     }
     EndgueltigLoeschen = false;
 
-    {
-        const QSignalBlocker still(LstMails);
-        delete LstMails->takeItem(index);
-    }
-    if (index < Dateinamen.size())
-        Dateinamen.removeAt(index);
+    ListenzeileEntfernen(index);
     if (index >= LstMails->count())
         --index;
     AktMailIndex = index;
@@ -264,8 +258,6 @@ void Form1::MailLoeschen()
         OrdnerIndexAufbauen();
         return;
     }
-    StatusText = StatusTextBilden(OrdnernameAusPfad(AktOrdnerPfad), LstMails->count());
-    LblStatus->setText(StatusText);
     {
         const QSignalBlocker still(LstMails);
         LstMails->setCurrentRow(AktMailIndex);
@@ -274,6 +266,22 @@ void Form1::MailLoeschen()
     LstMails->update();
     KontrolltonSpielen(w.KontrolltonWav);
     Timer1Msg->start();
+}
+
+void Form1::ListenzeileEntfernen(int index)
+{
+    if (index < 0 || index >= LstMails->count())
+        return;
+    {
+        const QSignalBlocker still(LstMails);
+        delete LstMails->takeItem(index);
+    }
+    if (index < Dateinamen.size())
+        Dateinamen.removeAt(index);
+    if (LstMails->count() > 0) {
+        StatusText = StatusTextBilden(OrdnernameAusPfad(AktOrdnerPfad), LstMails->count());
+        LblStatus->setText(StatusText);
+    }
 }
 
 void Form1::MDInfos_Click()

@@ -53,7 +53,7 @@ Form1::Regelfolge Form1::RegelnPruefen(const QString& absender, const QString& e
             if (erledigt)
                 return Regelfolge::Verschoben;
         } else {
-            erledigt = QFile::remove(AktMailPfad);
+            erledigt = DateiEntfernen(AktMailPfad);
             if (erledigt)
                 return Regelfolge::Geloescht;
         }

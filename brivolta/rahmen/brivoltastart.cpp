@@ -6,6 +6,7 @@
 #include "klaenge.h"
 #include "konto.h"
 #include "plattform.h"
+#include "wiederherstellung.h"
 
 #include <QVBoxLayout>
 
@@ -95,6 +96,7 @@ void BrivoltaStart::Timer1Begrüßung_Timer()
 void BrivoltaStart::HauptfensterZeigen()
 {
     plattform().ProgrammStarten(w.AbruferExe, {}, false);
+    WiederherstellungUebernehmen(w);
     {
         Form1 f(w);
         f.Laden();

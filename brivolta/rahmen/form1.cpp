@@ -2,6 +2,7 @@
 
 #include "anlagen.h"
 #include "tasten.h"
+#include "wiederherstellung.h"
 
 #include <QDir>
 
@@ -25,9 +26,15 @@ Form1::Form1(Programmwerte& werte, QWidget* parent) : QDialog(parent), w(werte)
 {
     Aufbauen();
     MenueAufbauen();
+    Sicherung = new Wiederherstellung(*this);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // A change not yet saved is saved while the fields still exist.
+    Sicherung->Nachholen();
+    delete Sicherung;
+}
 
 void Form1::Aufbauen()
 {

@@ -32,6 +32,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class Wiederherstellung;
 
 class Form1 : public QDialog {
     Q_OBJECT
@@ -176,6 +177,9 @@ public:
     void MailLoeschen();
     void ListenMenueSetzen(bool mitLoeschen = true);  // menu items while a list has the focus
     QString DateinameAn(int i) const;    // Dateinamen(i), empty beyond the table
+    // Takes line `index` and its entry of Dateinamen out of the list (its file has gone), and
+    // counts the lines again for the status text; an emptied list stays empty.
+    void ListenzeileEntfernen(int index);
     // Paths of the attachment copies that the attachment list wrote for opening; removed (and
     // only these) when the message list next takes the focus.
     QStringList GeoeffneteAnlagen;
@@ -252,6 +256,11 @@ public:
     void MDFügeAnlageBei_Click();
     void KopfBlockBilden();
     void EntwurfSpeichern();
+    // Deletes the file of a draft reopened from line `zeile` of the list, and that line, when
+    // the To field holds every address of the draft.
+    void EntwurfEntfernen(const QString& datei, int zeile);
+    // The recovery file of the mail being written (schreiben/wiederherstellung.h).
+    Wiederherstellung* Sicherung = nullptr;
     // Sends the automatic read receipt to LeseBestAdresse (the caller has checked that one is due).
     void LeseBestaetigungSenden();
 

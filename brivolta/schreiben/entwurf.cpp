@@ -1,8 +1,11 @@
 // Drafts and attachments of a mail being written.
 #include "form1.h"
 
+#include "adressen.h"
 #include "dateien.h"
+#include "kopf.h"
 #include "plattform.h"
+#include "wiederherstellung.h"
 #include "zitat.h"
 
 #include <QLabel>
@@ -16,9 +19,12 @@ void Form1::EntwurfSpeichern()
     if (!NeueMailOffen)
         return;
     NeueMailOffen = false;
+    Sicherung->Nachholen();  // kept while the question waits
     if (plattform().Frage(QStringLiteral("Diese Nachricht als Entwurf speichern?"), QStringLiteral("Abfrage"),
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, this) != QMessageBox::Yes)
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, this) != QMessageBox::Yes) {
+        Sicherung->Entfernen();  // discarded
         return;
+    }
     // Two drafts of the same second get distinct names; none replaces another.
     const QString datei =
         FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
@@ -26,9 +32,26 @@ void Form1::EntwurfSpeichern()
         plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n"
                                            "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann."),
                             {}, this);
-        return;
+        return;  // the recovery file keeps the mail
     }
+    Sicherung->Entfernen();
     OrdnerIndexAufbauen();
+}
+
+void Form1::EntwurfEntfernen(const QString& datei, int zeile)
+{
+    // Only a file of the drafts folder, and only when the To field holds every address of the
+    // draft's "From: " line as the file itself writes it: a reopening that lost an address
+    // leaves the draft in place.
+    if (!datei.startsWith(w.EntwuerfePfad))
+        return;
+    QString adressen = KopfwerteLesen(DateiInhalt(datei, KopfLeseGrenze).value_or(QByteArray()), false).Absender;
+    AdressenAuslesen(adressen);
+    if (adressen != TxtText(1) || !DateiEntfernen(datei))
+        return;
+    // Its line goes with it, so that the list never offers a mail that is no longer there.
+    if (AktOrdnerPfad + DateinameAn(zeile) == datei)
+        ListenzeileEntfernen(zeile);
 }
 
 void Form1::MDFügeAnlageBei_Click()

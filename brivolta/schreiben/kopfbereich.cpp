@@ -9,6 +9,7 @@
 #include "lookup.h"
 #include "plattform.h"
 #include "tasten.h"
+#include "wiederherstellung.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,7 @@ void Form1::KopfEinblenden()
 
 void Form1::MailAnsichtSchliessen()
 {
+    Sicherung->Nachholen();  // what was written last, before the fields are hidden
     for (QWidget* x : {static_cast<QWidget*>(ChkLeseBest), static_cast<QWidget*>(ChkPriority),
                        static_cast<QWidget*>(LblVon), static_cast<QWidget*>(LstVon),
                        static_cast<QWidget*>(LblEmpfänger), static_cast<QWidget*>(LblCc),

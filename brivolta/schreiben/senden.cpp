@@ -8,6 +8,7 @@
 #include "sevsmtp.h"
 #include "tasten.h"
 #include "texte.h"
+#include "wiederherstellung.h"
 #include "zitat.h"
 
 #include <QAction>
@@ -54,6 +55,25 @@ void Form1::MDSendeMail_Click()
     NeueMailOffen = false;
     QWidget* feldVorher = focusWidget();
 
+    // An address that cannot be used is never dropped silently: nothing is sent, the user
+    // learns which address it is, and it stands selected in its field.
+    const Fehladresse fehler = UnbrauchbareAdresse(TxtText(1), TxtText(2), TxtText(3));
+    if (fehler.feld > 0) {
+        static const char* const feldnamen[] = {"", "An", "CC", "Bcc"};
+        plattform().Meldung(QStringLiteral("Die Adresse „") + fehler.adresse + QStringLiteral("“ im Feld ") +
+                                QLatin1String(feldnamen[fehler.feld]) +
+                                QStringLiteral(" ist keine gültige Mailadresse.\r\n"
+                                               "Die Mail wurde nicht gesendet. Bitte korrigieren Sie die Adresse."),
+                            {}, this);
+        NeueMailOffen = warOffen;
+        QLineEdit* feld = TxtZeile[fehler.feld];
+        feld->setFocus();
+        const qsizetype stelle = feld->text().indexOf(fehler.adresse);
+        if (stelle >= 0)
+            feld->setSelection(int(stelle), int(fehler.adresse.size()));
+        return;
+    }
+
     const QList<Adresstripel> sendungen = AdresstripelBilden(TxtText(1), TxtText(2), TxtText(3));
     for (const Adresstripel& t : sendungen) {
         AnAdresse = t.an;
@@ -68,6 +88,7 @@ void Form1::MDSendeMail_Click()
     CcAdresse.clear();
 
     if (!sendungen.isEmpty() && MeldungsText.startsWith(erfolgAnfang)) {
+        Sicherung->Entfernen();
         LstMails->setCurrentRow(GemerkterIndex);
         AktOrdnerPfad = GemerkterOrdner;
         MailAnsichtSchliessen();

@@ -7,6 +7,7 @@
 #include "plattform.h"
 #include "texte.h"
 #include "zitat.h"
+#include "wiederherstellung.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -79,6 +80,7 @@ void Form1::MDNeueMail_Click()
     for (int i = 1; i <= 5; ++i)
         TxtSetzen(i, {});
 
+    QString entwurf;  // the file of a reopened draft
     QWidget* fokus = nullptr;
     Bezug = {};
     switch (SchreibModus) {
@@ -92,10 +94,9 @@ void Form1::MDNeueMail_Click()
         TxtSetzen(5, ZitatText);
         Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
         if (AktOrdnerPfad == w.EntwuerfePfad) {
-            // A draft reopened for editing: its file goes, its text becomes the mail again. Only
-            // a file of the drafts folder is ever deleted here.
-            if (GezeigteMailDatei.startsWith(w.EntwuerfePfad))
-                QFile::remove(GezeigteMailDatei);
+            // A draft reopened for editing: its text becomes the mail again; its file goes once
+            // the mail is in the fields and in the recovery file (below).
+            entwurf = GezeigteMailDatei;
             TxtSetzen(5, MailText);
             Bezug = GezeigterBezug;  // the draft of a reply still answers the same mail
         }
@@ -130,6 +131,10 @@ void Form1::MDNeueMail_Click()
     ChkLeseBest->setChecked(JaWert(w.Kontodaten[Konto::LeseBestAnfordern]));
     ChkLeseBest->show();
     ChkPriority->show();
+
+    Sicherung->Sichern();
+    if (!entwurf.isEmpty())
+        EntwurfEntfernen(entwurf, GemerkterIndex);
 }
 
 void Form1::MDMailBeantworten_Click()

@@ -120,6 +120,16 @@ QString AdressListe(const QString& feld)
     return liste;
 }
 
+Fehladresse UnbrauchbareAdresse(const QString& anFeld, const QString& ccFeld, const QString& bccFeld)
+{
+    const QString* felder[] = {&anFeld, &ccFeld, &bccFeld};
+    for (int i = 0; i < 3; ++i)
+        for (const QString& adresse : AdressListe(*felder[i]).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!AdresseVerwendbar(adresse))
+                return {i + 1, adresse};
+    return {};
+}
+
 QList<Adresstripel> AdresstripelBilden(const QString& anFeld, const QString& ccFeld, const QString& bccFeld)
 {
     QString an = AdressListe(anFeld), bcc = AdressListe(bccFeld), cc = AdressListe(ccFeld);

@@ -51,6 +51,14 @@ Zitat ZitatBilden(const QString& mailText, const QString& markierungszeile, cons
 // none): the text without leading and trailing spaces, through AdressenAuslesen.
 QString AdressListe(const QString& feld);
 
+// The first address of the To, CC and Bcc fields (in this order) that cannot be used
+// (AdresseVerwendbar): `feld` is the index of its field, 1 to 3; 0 when every address can be used.
+struct Fehladresse {
+    int feld = 0;
+    QString adresse;
+};
+Fehladresse UnbrauchbareAdresse(const QString& anFeld, const QString& ccFeld, const QString& bccFeld);
+
 // One send: at most one To, one CC and one Bcc address.
 struct Adresstripel {
     QString an, cc, bcc;

@@ -4,6 +4,7 @@
 #include "mimenachricht.h"
 #include "schreibfenster.h"
 #include "testserver.h"
+#include "wiederherstellung.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -265,6 +266,58 @@ private slots:
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         QCOMPARE(angenommen(), vorher);
         QVERIFY(dateien(t.inst.werte.GesendetePfad).isEmpty());
+    }
+
+    // An unusable address beside good ones: nothing goes out, the message names the address
+    // and its field, the fields stay as typed and the address stands selected in its field.
+    // Mended, the mail goes out and its recovery file goes with it.
+    void unbrauchbareAdresse_data()
+    {
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("feldname");
+        QTest::newRow("CC ohne Domain") << 2 << "kaputt@" << "CC";
+        QTest::newRow("Bcc mit zwei @") << 3 << "a@b@c.de" << "Bcc";
+        QTest::newRow("An ohne Namen") << 1 << "@x.de" << "An";
+    }
+    void unbrauchbareAdresse()
+    {
+        QFETCH(int, feld);
+        QFETCH(QString, adresse);
+        QFETCH(QString, feldname);
+        Schreibfenster t(konto());
+        Form1& f = *t.f;
+        t.neueMail();
+        const QString gut = feld == 1 ? "ok1@example.org; " : "ok2@example.org";
+        f.TxtSetzen(1, feld == 1 ? gut + "Name <" + adresse + ">" : gut);
+        if (feld != 1)
+            f.TxtSetzen(feld, "erst@example.org, " + adresse);
+        f.TxtSetzen(4, "Betreff");
+        f.TxtSetzen(5, "Text");
+        const QStringList vorher{f.TxtText(1), f.TxtText(2), f.TxtText(3)};
+        const int angenommenVorher = angenommen();
+        f.MDSendeMail_Click();
+        QCOMPARE(t.sp.meldungen(), QStringList{"Die Adresse „" + adresse + "“ im Feld " + feldname +
+                                               " ist keine gültige Mailadresse.\r\n"
+                                               "Die Mail wurde nicht gesendet. Bitte korrigieren Sie die Adresse."});
+        QVERIFY(f.Schreibzustand());
+        QVERIFY(f.NeueMailOffen);
+        QCOMPARE(QStringList({f.TxtText(1), f.TxtText(2), f.TxtText(3)}), vorher);
+        QTRY_VERIFY(f.TxtZeile[feld]->hasFocus());
+        QCOMPARE(f.TxtZeile[feld]->selectedText(), adresse);
+        QVERIFY(dateien(t.inst.werte.GesendetePfad).isEmpty());
+        QCOMPARE(angenommen(), angenommenVorher);
+        QVERIFY(server.receivedMails().isEmpty());
+
+        f.Sicherung->Sichern();
+        QVERIFY(QFile::exists(WiederherstellungsDatei(t.inst.werte.AppPfad)));
+        f.TxtSetzen(feld, feld == 1 ? "ok1@example.org" : "");
+        t.sp.leeren();
+        t.sp.antworten << QMessageBox::Yes;
+        f.MDSendeMail_Click();
+        QCOMPARE(t.sp.meldungen(), QStringList{erfolg});
+        QCOMPARE(server.waitForMails(1).size(), 1);
+        QVERIFY(!QFile::exists(WiederherstellungsDatei(t.inst.werte.AppPfad)));
     }
 
     // Fields that hold no address at all: no send, no box, the mail stays.

@@ -1,5 +1,6 @@
 #include "mimenachricht.h"
 
+#include "dateien.h"
 #include "gmimehilfe.h"
 #include "textcodec.h"
 
@@ -78,18 +79,10 @@ QString DateiName(const QString& roh, int position)
     return sauber;
 }
 
-QString AdressText(GMimeMessage* m, GMimeAddressType art, const char* kopfname)
-{
-    InternetAddressList* liste = g_mime_message_get_addresses(m, art);
-    if (liste && internet_address_list_length(liste) > 0) {
-        const GText t(internet_address_list_to_string(liste, nullptr, FALSE));
-        const QString text = t.text().trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return Aus(g_mime_object_get_header(GMIME_OBJECT(m), kopfname)).trimmed();
-}
-
+// An address header as the mail writes it: unfolded, encoded words decoded, 8-bit text read as
+// UTF-8 or else Windows-1252. Not GMime's re-rendered address list: its strict reading takes a
+// ";" for the end of a group and drops every address behind it, and ";" is the separator that
+// users, the address book lookup and many mailers put between addresses.
 bool IstTyp(GMimeObject* o, const char* typ, const char* untertyp)
 {
     GMimeContentType* ct = g_mime_object_get_content_type(o);
@@ -152,16 +145,18 @@ constexpr qsizetype GrosseDatei = 256 * 1024;
 bool MimeNachricht::Laden(const QString& pfad)
 {
     d.reset();
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> anfang = DateiInhalt(pfad, GrosseDatei);
+    if (!anfang)
         return false;
-    const QByteArray anfang = f.read(GrosseDatei);
-    if (anfang.size() < GrosseDatei)
-        return LadenDaten(anfang);
-    const qsizetype kopf = KopfAnfang(anfang, true);
-    const int fd = kopf < 0 ? -1 : ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return LadenDaten(anfang + f.readAll());
+    if (anfang->size() < GrosseDatei)
+        return LadenDaten(*anfang);
+    // A big mail is parsed from its file, without a copy of it in memory.
+    const qsizetype kopf = KopfAnfang(*anfang, true);
+    const int fd = kopf < 0 ? -1 : ::open(PfadBytes(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const std::optional<QByteArray> daten = DateiInhalt(pfad);
+        return daten && LadenDaten(*daten);
+    }
     Start();
     Ref<GMimeStream> datei(g_mime_stream_fs_new(fd));  // owns fd
     Ref<GMimeStream> strom(g_mime_stream_substream(datei.get(), kopf, -1));
@@ -214,19 +209,11 @@ QString MimeNachricht::TextAusHtml(const QString& html)
 
 // --- MimeKopf --------------------------------------------------------------------------
 
-QString MimeKopf::Absender() const
-{
-    return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_FROM, "From");
-}
-
-QString MimeKopf::Datum() const
-{
-    return Aus(g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), "Date")).trimmed();
-}
-
-QString MimeKopf::An() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_TO, "To"); }
-QString MimeKopf::Cc() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_CC, "Cc"); }
-QString MimeKopf::Bcc() const { return AdressText(d->nachricht.get(), GMIME_ADDRESS_TYPE_BCC, "Bcc"); }
+QString MimeKopf::Absender() const { return Feld("From"); }
+QString MimeKopf::Datum() const { return Feld("Date"); }
+QString MimeKopf::An() const { return Feld("To"); }
+QString MimeKopf::Cc() const { return Feld("Cc"); }
+QString MimeKopf::Bcc() const { return Feld("Bcc"); }
 
 QString MimeKopf::Betreff() const { return Aus(g_mime_message_get_subject(d->nachricht.get())).trimmed(); }
 

@@ -33,7 +33,9 @@ struct Daten;
 // The head, every value decoded for display (encoded words in any charset, folded lines).
 class MimeKopf {
 public:
-    QString Absender() const;  // display name and address, e.g. "Eva Muster <eva@example.org>"
+    // The address headers as the mail writes them, every address and name of the list:
+    // "Eva Muster <eva@example.org>", "a@example.org; b@example.org".
+    QString Absender() const;
     QString Datum() const;     // the Date header as written in the mail
     QString An() const;
     QString Cc() const;

@@ -1,5 +1,6 @@
 #include "sevsmtp.h"
 
+#include "adressen.h"
 #include "curlhilfe.h"
 #include "dateien.h"
 #include "gmimehilfe.h"
@@ -33,8 +34,7 @@ QList<Ref<InternetAddress>> Postfaecher(const QString& feld)
                 offen.append(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a)));
             } else if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
                 const QString adresse = Aus(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
-                static const QRegularExpression gueltig(QStringLiteral("^[^@\\s<>]+@[^@\\s<>]+$"));
-                if (gueltig.match(adresse).hasMatch())
+                if (AdresseVerwendbar(adresse))
                     ergebnis.append(Ref<InternetAddress>::borgen(a));
             }
         }

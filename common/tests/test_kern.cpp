@@ -144,6 +144,43 @@ private slots:
         QCOMPARE(FreierDateiname(d.filePath("z.eml")), d.filePath("z.eml"));
     }
 
+    // File names that are not UTF-8 keep every byte through the program's text form, and the
+    // file routines reach the file by them; UTF-8 names are ordinary text.
+    void dateinamenBytes_data()
+    {
+        QTest::addColumn<QByteArray>("roh");
+        QTest::addColumn<QString>("anzeige");
+        QTest::newRow("UTF-8") << QByteArray("M\xc3\xa4rz.eml") << "März.eml";
+        QTest::newRow("Windows-1252") << QByteArray("M\xe4rz.eml") << "März.eml";
+        QTest::newRow("gemischt") << QByteArray("\xc3\xa4\xe4\x80\xff.eml") << "Ã¤ä€ÿ.eml";
+        QTest::newRow("ASCII") << QByteArray("20250101_120000.eml") << "20250101_120000.eml";
+    }
+    void dateinamenBytes()
+    {
+        QFETCH(QByteArray, roh);
+        QFETCH(QString, anzeige);
+        const QString name = DateinameAusBytes(roh);
+        QCOMPARE(PfadBytes(name), roh);
+        QCOMPARE(DateinameAnzeige(name), anzeige);
+        if (IstUtf8(roh))
+            QCOMPARE(name, QString::fromUtf8(roh));
+
+        QTemporaryDir d;
+        const QString ordner = d.path() + QLatin1Char('/');
+        FILE* f = fopen((PfadBytes(ordner) + roh).constData(), "wb");
+        QVERIFY(f);
+        fputs("Inhalt", f);
+        fclose(f);
+        QCOMPARE(DateienImOrdner(ordner), QStringList{name});
+        QVERIFY(DateiVorhanden(ordner + name));
+        QCOMPARE(DateiInhalt(ordner + name).value_or(QByteArray()), QByteArray("Inhalt"));
+        QCOMPARE(DateiInhalt(ordner + name, 3).value_or(QByteArray()), QByteArray("Inh"));
+        QVERIFY(DateiVerschieben(ordner + name, ordner + name + "2"));
+        QVERIFY(DateiEntfernen(ordner + name + "2"));
+        QVERIFY(DateienImOrdner(ordner).isEmpty());
+        QVERIFY(!DateiInhalt(ordner + name));
+    }
+
     void kontoLesen()
     {
         QTemporaryDir d;

@@ -1,0 +1,74 @@
+// The recovery file of the mail being written: nothing typed is lost when brivolta is killed or
+// the machine goes down while a mail is open.
+//
+//   Form1 owns one Wiederherstellung (Form1::Sicherung). While the header area is in the writing
+//   state, every change of recipients, subject, body, attachment list, sender or options is
+//   written to WiederherstellungsDatei(AppPfad) at most SicherungsAbstand ms later (by rename,
+//   readable by the owner only). Sending, saving as a draft and discarding remove the file
+//   (Entfernen); leaving the writing state otherwise writes what is pending (Sichern).
+//   At the next start, WiederherstellungUebernehmen turns a file left behind into an ordinary
+//   draft in the drafts folder and tells the user once where it is. Nothing is ever sent.
+#pragma once
+
+#include "programm.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Form1;
+class QTimer;
+
+// The recovery file in the installation folder.
+QString WiederherstellungsDatei(const QString& appPfad);
+
+// What the header area holds while a mail is written.
+struct Schreibstand {
+    QString an, cc, bcc, betreff, text;
+    QStringList anlagen;   // the entries of the attachment list, as typed
+    QString absender;      // the chosen sender address when it is not the own address (entry 0)
+    bool leseBest = false;
+    bool hoheWichtigkeit = false;
+
+    // Nothing worth keeping: no recipient, subject, text or attachment.
+    bool leer() const;
+};
+
+// The recovery file's content (JSON, UTF-8), and back; nullopt for a file that is no such content.
+QByteArray SchreibstandKodieren(const Schreibstand& s);
+std::optional<Schreibstand> SchreibstandLesen(const QByteArray& inhalt);
+
+// The body of the draft made from a recovered mail: the text as written, followed by what the
+// draft file has no line for (CC, Bcc, attachments, another sender, the options that differ
+// from the account's presets), each on a line of its own under a marker line.
+QString WiederhergestellterText(const Schreibstand& s, bool leseBestVorgabe);
+
+// At start: a recovery file left behind becomes a draft in w.EntwuerfePfad under a name of its
+// own, and the user is told where it is. An empty mail is only removed. A file that cannot be
+// turned into a draft stays for the next start, and the user is told that too.
+void WiederherstellungUebernehmen(const Programmwerte& w);
+
+class Wiederherstellung : public QObject {
+    Q_OBJECT
+public:
+    explicit Wiederherstellung(Form1& fenster);
+
+    int SicherungsAbstand = 3000;  // ms from a change to its saving at most
+
+    // A change in the writing state: saved within SicherungsAbstand.
+    void Geaendert();
+    // Writes what the header area holds now (an empty mail removes the file).
+    void Sichern();
+    // Writes only when a change is pending.
+    void Nachholen();
+    // The mail was sent, saved as a draft or discarded: the file goes.
+    void Entfernen();
+
+private:
+    Form1& f;
+    QTimer* timer;
+    bool offen = false;  // a change not yet written
+};
