@@ -3,6 +3,7 @@
 #include "klangausgabe.h"
 #include "pfade.h"
 #include "qtplattform.h"
+#include "zugang.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     KlangausgabeEinrichten();
     QApplication app(argc, argv);
     deutscheUebersetzungLaden();
+    ZugangEinrichten();
     QtPlattform plattformQt;
     plattformSetzen(&plattformQt);
     programmTitelSetzen(QStringLiteral("brivolta"));
