@@ -7,11 +7,11 @@
 
 #include <QDialog>
 
-class QTextBrowser;
+class QPlainTextEdit;
 
 class Hilfefenster : public QDialog {
     Q_OBJECT
 public:
     Hilfefenster(const QString& seite, QWidget* eltern = nullptr);
-    QTextBrowser* Text;
+    QPlainTextEdit* Text;
 };

@@ -8,7 +8,7 @@
 #
 #   orca_reise.sh BUILDORDNER QUELLORDNER [SCHRITT]
 # With SCHRITT (start, liste, oeffnen, kopf, zurueck, antwort, senden, entwurf, abruf,
-# adressbuch, kontoset) the journey stops after that step, so a step can be tried again quickly.
+# adressbuch, hilfe, kontoset) the journey stops after that step, so a step can be tried again quickly.
 set -uo pipefail
 build=$1
 quelle=$2
@@ -34,13 +34,21 @@ fehler() {
 # Orca's utterances since the last mark, once Orca is quiet.
 GESAGT=""
 gesagt() { GESAGT=$(bash "$H" gesagt); }
-# sagt MUSTER [KEY...]: sends the keys and waits (up to 30 s) until Orca has said, since the
+# sagt MUSTER [KEY...]: sends the keys (Alt_gehalten+X: X with Alt held down) and waits (up to 30 s) until Orca has said, since the
 # keys, a line that matches MUSTER (an extended regular expression, matching the whole line).
 sagt() {
-  local muster=$1 i
+  local muster=$1 i k
   shift
   bash "$H" marke
-  [ $# -gt 0 ] && bash "$H" tasten "$@"
+  for k in "$@"; do
+    if [[ $k == Alt_gehalten+* ]]; then
+      # Alt held while the letter is typed: with Orca listening, xdotool's quick alt+d opens no menu.
+      wieder_fokus
+      xdotool keydown alt key "${k#Alt_gehalten+}" keyup alt
+    else
+      bash "$H" tasten "$k"
+    fi
+  done
   wieder_fokus
   for ((i = 0; i < 60; i++)); do
     gesagt
@@ -155,9 +163,7 @@ sagt '[0-9]+\.[0-9]+\. .*' Return
 schritt entwurf
 
 # Fetching: the result box; after it the folder list is shown (Left), Right opens the inbox.
-# (Alt held while D is typed: with Orca listening, xdotool's quick alt+d opens no menu.)
-xdotool keydown alt; xdotool key d; xdotool keyup alt
-sagt '.*Sie haben 3 neue Nachrichten!.*' m
+sagt '.*Sie haben 3 neue Nachrichten!.*' Alt_gehalten+d m
 bash "$H" tasten Return
 sagt '[0-9]+\.[0-9]+\. .*' Right
 schritt abruf
@@ -171,6 +177,14 @@ sagt '.*An:.*' Return
 sagt '.*Diese Nachricht als Entwurf speichern\?.*' Escape
 bash "$H" tasten Return
 schritt adressbuch
+
+# Help (Alt+H) on a desktop without a program for HTML: brivolta's own help window, read by
+# its name and its first line; Escape returns to the list.
+sagt '.*Hilfe zu Brivolta.*' Alt_gehalten+h
+danach 'Brivolta - Hilfe.*'
+danach 'Hilfe nur lesbar Text\.'
+sagt '[0-9]+\.[0-9]+\. .*' Escape
+schritt hilfe
 
 # --- kontoset: the first field, one validation message --------------------------------------
 bash "$H" programm ./kontoset >/dev/null || fehler "kontoset zeigt kein Fenster"
