@@ -8,7 +8,7 @@
 #
 #   orca_reise.sh BUILDORDNER QUELLORDNER [SCHRITT]
 # With SCHRITT (start, liste, oeffnen, kopf, zurueck, antwort, senden, entwurf, abruf,
-# adressbuch, hilfe, kontoset) the journey stops after that step, so a step can be tried again quickly.
+# adressbuch, hilfe, ordner, kontoset) the journey stops after that step, so a step can be tried again quickly.
 set -uo pipefail
 build=$1
 quelle=$2
@@ -185,6 +185,13 @@ danach 'Brivolta - Hilfe.*'
 danach 'Hilfe nur lesbar Text\.'
 sagt '[0-9]+\.[0-9]+\. .*' Escape
 schritt hilfe
+
+# The folder list (Left): Home is heard on the line the program takes, the first subfolder,
+# never on the root "/" that the list leaves at once.
+sagt ' *Posteingang\.' Left
+sagt ' *anlagen\.' Home
+nie ' */\.?'
+schritt ordner
 
 # --- kontoset: the first field, one validation message --------------------------------------
 bash "$H" programm ./kontoset >/dev/null || fehler "kontoset zeigt kein Fenster"
