@@ -14,6 +14,7 @@ build=$1
 quelle=$2
 bis=${3:-}
 H=$quelle/tests/e2e/orca_hoeren.sh
+. "$quelle/tests/e2e/installation.sh"
 T=$(mktemp -d)
 chmod 755 "$T"
 export ORCA_HOEREN_DIR=$T/orca
@@ -44,7 +45,11 @@ sagt() {
     if [[ $k == Alt_gehalten+* ]]; then
       # Alt held while the letter is typed: with Orca listening, xdotool's quick alt+d opens no menu.
       wieder_fokus
-      xdotool keydown alt key "${k#Alt_gehalten+}" keyup alt
+      xdotool keydown alt
+      sleep 0.2
+      xdotool key "${k#Alt_gehalten+}"
+      sleep 0.2
+      xdotool keyup alt
     else
       bash "$H" tasten "$k"
     fi
@@ -77,6 +82,22 @@ nie() {
   grep -qxE -- "$1" <<<"$GESAGT" && fehler "gesagt, aber falsch: \"$1\"; gesagt: $(tr '\n' '|' <<<"$GESAGT")"
   return 0
 }
+# Opens the menu "Datei" (Alt+D), heard on its first item; a key lost under load is pressed again.
+menue_datei_oeffnen() {
+  local versuch ende
+  for versuch in 1 2 3; do
+    bash "$H" marke
+    wieder_fokus
+    xdotool keydown alt; sleep 0.2; xdotool key d; sleep 0.2; xdotool keyup alt
+    ende=$((SECONDS + 8))
+    while [ $SECONDS -lt $ende ]; do
+      gesagt
+      grep -qE 'Mails abrufen' <<<"$GESAGT" && return 0
+      sleep 0.3
+    done
+  done
+  fehler "das Menü Datei öffnet nicht: $GESAGT"
+}
 schritt() {
   echo "ok: $1: $(tr '\n' '|' <<<"$GESAGT")"
   [ "$bis" = "$1" ] && exit 0
@@ -84,15 +105,7 @@ schritt() {
 }
 
 # --- an installation with three mails in the inbox, its account on the local servers ------
-cmake --install "$build" --prefix "$T/inst" >/dev/null || fehler "Installation"
-"$build/tests/server/demoserver" "$quelle/scripts/demo" "$T/server.env" >"$T/server.log" 2>&1 &
-server=$!
-for _ in $(seq 300); do [ -s "$T/server.env" ] && break; sleep 0.1; done
-[ -s "$T/server.env" ] || fehler "Mailserver starten nicht: $(cat "$T/server.log")"
-# shellcheck disable=SC1091
-. "$T/server.env"
-export SSL_CERT_FILE=$CA_DATEI
-cd "$T/inst"
+installation_mit_servern
 konto=(127.0.0.1 ja "$BENUTZER" "$PASSWORT" "Erika Muster" erika@example.de Privat
        127.0.0.1 "$BENUTZER" "$PASSWORT" erika.muster@example.de nein "Erika M." erika.m@example.de
        "$SMTP_PORT" "$POP_PORT" nein nein nein)
@@ -163,7 +176,8 @@ sagt '[0-9]+\.[0-9]+\. .*' Return
 schritt entwurf
 
 # Fetching: the result box; after it the folder list is shown (Left), Right opens the inbox.
-sagt '.*Sie haben 3 neue Nachrichten!.*' Alt_gehalten+d m
+menue_datei_oeffnen
+sagt '.*Sie haben 3 neue Nachrichten!.*' m
 bash "$H" tasten Return
 sagt '[0-9]+\.[0-9]+\. .*' Right
 schritt abruf
