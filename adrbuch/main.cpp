@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "pfade.h"
 #include "qtplattform.h"
+#include "zugang.h"
 #include "x11ziel.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     deutscheUebersetzungLaden();
+    ZugangEinrichten();
     QtPlattform plattformQt;
     plattformSetzen(&plattformQt);
     programmTitelSetzen(QStringLiteral("adrbuch"));

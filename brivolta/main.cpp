@@ -4,6 +4,7 @@
 #include "klangausgabe.h"
 #include "pfade.h"
 #include "qtplattform.h"
+#include "zugang.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     KlangausgabeEinrichten();
     QApplication app(argc, argv);
     deutscheUebersetzungLaden();
+    ZugangEinrichten();
     QtPlattform plattformQt;
     plattformSetzen(&plattformQt);
     programmTitelSetzen(QStringLiteral("brivolta"));

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMediaPlayer>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QTranslator>
@@ -64,7 +65,20 @@ bool QtPlattform::ProgrammStarten(const QString& programm, const QStringList& ar
     return QProcess::startDetached(programm, argumente, QFileInfo(programm).absolutePath());
 }
 
-bool QtPlattform::DokumentOeffnen(const QUrl& adresse) { return QDesktopServices::openUrl(adresse); }
+bool QtPlattform::DokumentOeffnen(const QUrl& adresse)
+{
+    // xdg-open starts even when no program is set up for the file, and then fails unseen: a
+    // local file without a program for its type counts as not opened, so the caller can help.
+    if (adresse.isLocalFile()) {
+        QProcess frage;
+        frage.start(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"),
+                     QMimeDatabase().mimeTypeForFile(adresse.toLocalFile()).name()});
+        if (!frage.waitForFinished(5000) || frage.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(adresse);
+}
 
 void QtPlattform::Medienbefehl(const QString& befehl)
 {

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "plattform.h"
 #include "qtplattform.h"
+#include "zugang.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     deutscheUebersetzungLaden();
+    ZugangEinrichten();
     QtPlattform seam;
     plattformSetzen(&seam);
     programmTitelSetzen(QStringLiteral("zuweiser"));

@@ -2,6 +2,7 @@
 // mailto links handed to the program.
 #include "form1.h"
 
+#include "hilfefenster.h"
 #include "tasten.h"
 #include "plattform.h"
 
@@ -14,7 +15,12 @@ void Form1::MDKonto_Click() { plattform().ProgrammStarten(w.KontosetExe, {}, tru
 
 void Form1::MHilfe_Click()
 {
-    plattform().DokumentOeffnen(QUrl::fromLocalFile(w.AppPfad + QStringLiteral("brivolta.html")));
+    const QString seite = w.AppPfad + QStringLiteral("brivolta.html");
+    if (plattform().DokumentOeffnen(QUrl::fromLocalFile(seite)))
+        return;
+    // No program on this desktop opens the page: brivolta shows it itself; Escape returns.
+    Hilfefenster h(seite, this);
+    h.exec();
 }
 
 void Form1::MDBrivoltaBeenden_Click() { Entladen(); }

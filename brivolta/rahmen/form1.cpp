@@ -3,6 +3,7 @@
 #include "anlagen.h"
 #include "tasten.h"
 #include "wiederherstellung.h"
+#include "zugang.h"
 
 #include <QDir>
 
@@ -41,6 +42,9 @@ void Form1::Aufbauen()
     setObjectName(QStringLiteral("Form1"));
     resize(1000, 700);
     setWindowFlags(Qt::Window);  // a main window with the usual frame, shown modally by the start window
+    // For the screen reader a main window with its program's name, also while the title shows
+    // a status text or is empty.
+    AlsHauptfensterMelden(this, w.Fenstertitel);
 
     Dir1 = new QListWidget(this);
     Dir1->setAccessibleName(QStringLiteral("Ordnerliste"));
@@ -87,7 +91,6 @@ void Form1::Aufbauen()
     ChkLeseBest = new QCheckBox(QStringLiteral("Lesebestätigung anfordern?"), this);
     ChkPriority = new QCheckBox(QStringLiteral("Mit hoher Wichtigkeit?"), this);
     CmdMoment = new QPushButton(QStringLiteral("Moment bitte. Mailversand läuft..."), this);
-    CmdMoment->setAccessibleName(CmdMoment->text());
     CmdMoment->setFocusPolicy(Qt::NoFocus);
 
     Timer1Msg = new QTimer(this);
@@ -196,6 +199,7 @@ void Form1::Laden()
 {
     Markierungszeile = QStringLiteral("-----Ursprüngliche Nachricht-----");
     setWindowTitle(w.Fenstertitel);
+    setAccessibleName(w.Fenstertitel);
     AktOrdnerPfad = w.PosteingangPfad;
     AktOrdnerName = QStringLiteral("posteingang");
     AktMailIndex = -1;

@@ -1,6 +1,7 @@
 // What a screen reader announces: every control of brivolta's windows has a German name.
 #include "form1.h"
 #include "frmregel.h"
+#include "hilfefenster.h"
 #include "janeinabb.h"
 #include "lookup.h"
 #include "skriptplattform.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QtTest>
 
 class TestBarrierefrei : public QObject {
@@ -50,6 +52,24 @@ private slots:
         QCOMPARE(namenlos(&j), QStringList());
         FrmRegel r(inst.werte);
         QCOMPARE(namenlos(&r), QStringList());
+    }
+
+    // The help page shown by brivolta itself: read-only, named, with the page's text; Escape
+    // closes it. A missing page is said in German instead of an empty window.
+    void hilfefenster()
+    {
+        Testinstallation inst;
+        inst.anlegen("brivolta.html", "<html><body><h1>Hilfe zu Brivolta</h1><p>Mit R beantworten Sie.</p></body></html>");
+        Hilfefenster h(inst.pfad("brivolta.html"));
+        h.show();
+        QVERIFY(h.Text->isReadOnly());
+        QCOMPARE(h.Text->accessibleName(), QString("Hilfe"));
+        QVERIFY(h.Text->toPlainText().contains("Mit R beantworten Sie."));
+        QTest::keyClick(h.Text, Qt::Key_Escape);
+        QVERIFY(!h.isVisible());
+
+        Hilfefenster fehlt(inst.pfad("gibtsnicht.html"));
+        QVERIFY(fehlt.Text->toPlainText().startsWith("Die Hilfedatei "));
     }
 };
 

@@ -7,6 +7,7 @@ set -uo pipefail
 build=$1
 quelle=$2
 . "$quelle/tests/e2e/a11y_umgebung.sh"
+. "$quelle/tests/e2e/installation.sh"
 T=$(mktemp -d)
 chmod 755 "$T"
 aufraeumen() {
@@ -20,14 +21,7 @@ trap aufraeumen EXIT
 fehler() { echo "FEHLER: $*"; [ -f "$T/b.log" ] && tail -20 "$T/b.log"; exit 1; }
 
 a11y_start
-cmake --install "$build" --prefix "$T/inst" >/dev/null || fehler "Installation"
-"$build/tests/server/demoserver" "$quelle/scripts/demo" "$T/env" >"$T/server.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$T/env" ] && break; sleep 0.1; done
-[ -s "$T/env" ] || fehler "Mailserver starten nicht: $(cat "$T/server.log")"
-. "$T/env"
-export SSL_CERT_FILE=$CA_DATEI
-cd "$T/inst"
+installation_mit_servern
 
 fenster() {  # waits for a visible window whose title matches, prints its id
   local w=""

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# What the screen reader Orca says at each step of an ordinary journey through the installed
+# programs, driven only by keys: brivolta starts on three mails, the user moves in the list,
+# opens a mail, tabs through its header fields, goes back to the list, answers, sends (result
+# box and the question whether the copy stays), leaves a new mail (the draft question), fetches
+# (result box), looks up an address in the address book; then kontoset: its first field and one
+# of its validation messages. Orca runs headless (orca_hoeren.sh); Dovecot and exim are real.
+#
+#   orca_reise.sh BUILDORDNER QUELLORDNER [SCHRITT]
+# With SCHRITT (start, liste, oeffnen, kopf, zurueck, antwort, senden, entwurf, abruf,
+# adressbuch, hilfe, ordner, kontoset) the journey stops after that step, so a step can be tried again quickly.
+set -uo pipefail
+build=$1
+quelle=$2
+bis=${3:-}
+H=$quelle/tests/e2e/orca_hoeren.sh
+. "$quelle/tests/e2e/installation.sh"
+T=$(mktemp -d)
+chmod 755 "$T"
+export ORCA_HOEREN_DIR=$T/orca
+aufraeumen() {
+  bash "$H" stop
+  [ -n "${server:-}" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$T"
+}
+trap aufraeumen EXIT
+fehler() {
+  echo "FEHLER: $*"
+  for f in "$ORCA_HOEREN_DIR/programm.log" "$ORCA_HOEREN_DIR/orca.aus"; do
+    [ -s "$f" ] && { echo "--- $f"; tail -20 "$f"; }
+  done
+  exit 1
+}
+
+# Orca's utterances since the last mark, once Orca is quiet.
+GESAGT=""
+gesagt() { GESAGT=$(bash "$H" gesagt); }
+# sagt MUSTER [KEY...]: sends the keys (Alt_gehalten+X: X with Alt held down) and waits (up to 30 s) until Orca has said, since the
+# keys, a line that matches MUSTER (an extended regular expression, matching the whole line).
+sagt() {
+  local muster=$1 i k
+  shift
+  bash "$H" marke
+  for k in "$@"; do
+    if [[ $k == Alt_gehalten+* ]]; then
+      # Alt held while the letter is typed: with Orca listening, xdotool's quick alt+d opens no menu.
+      wieder_fokus
+      xdotool keydown alt
+      sleep 0.2
+      xdotool key "${k#Alt_gehalten+}"
+      sleep 0.2
+      xdotool keyup alt
+    else
+      bash "$H" tasten "$k"
+    fi
+  done
+  wieder_fokus
+  for ((i = 0; i < 60; i++)); do
+    gesagt
+    grep -qxE -- "$muster" <<<"$GESAGT" && return 0
+    sleep 0.5
+  done
+  fehler "erwartet: \"$muster\"; gesagt: $(tr '\n' '|' <<<"$GESAGT")"
+}
+# There is no window manager: when a message box closes, the X focus is on no window, and the
+# program's window gets it back here as a window manager would give it.
+wieder_fokus() {
+  local f p
+  f=$(xdotool getwindowfocus 2>/dev/null)
+  p=$(xdotool getwindowpid "$f" 2>/dev/null)
+  grep -qxF -- "${p:-keiner}" "$ORCA_HOEREN_DIR/pid.programm" 2>/dev/null || bash "$H" fokus
+}
+# danach MUSTER: among what was said since the keys, a line matching MUSTER follows the line
+# that the last `sagt` waited for (checked once Orca is quiet).
+danach() {
+  gesagt
+  grep -qxE -- "$1" <<<"$GESAGT" || fehler "erwartet auch: \"$1\"; gesagt: $(tr '\n' '|' <<<"$GESAGT")"
+}
+# nie MUSTER: nothing said since the keys matches MUSTER.
+nie() {
+  gesagt
+  grep -qxE -- "$1" <<<"$GESAGT" && fehler "gesagt, aber falsch: \"$1\"; gesagt: $(tr '\n' '|' <<<"$GESAGT")"
+  return 0
+}
+# Opens the menu "Datei" (Alt+D), heard on its first item; a key lost under load is pressed again.
+menue_datei_oeffnen() {
+  local versuch ende
+  for versuch in 1 2 3; do
+    bash "$H" marke
+    wieder_fokus
+    xdotool keydown alt; sleep 0.2; xdotool key d; sleep 0.2; xdotool keyup alt
+    ende=$((SECONDS + 8))
+    while [ $SECONDS -lt $ende ]; do
+      gesagt
+      grep -qE 'Mails abrufen' <<<"$GESAGT" && return 0
+      sleep 0.3
+    done
+  done
+  fehler "das Menü Datei öffnet nicht: $GESAGT"
+}
+schritt() {
+  echo "ok: $1: $(tr '\n' '|' <<<"$GESAGT")"
+  [ "$bis" = "$1" ] && exit 0
+  return 0
+}
+
+# --- an installation with three mails in the inbox, its account on the local servers ------
+installation_mit_servern
+konto=(127.0.0.1 ja "$BENUTZER" "$PASSWORT" "Erika Muster" erika@example.de Privat
+       127.0.0.1 "$BENUTZER" "$PASSWORT" erika.muster@example.de nein "Erika M." erika.m@example.de
+       "$SMTP_PORT" "$POP_PORT" nein nein nein)
+printf '%s\r\n' "${konto[@]}" > mail.mkd
+chmod 600 mail.mkd
+printf '%s\r\n' "klaus.becker@example.de Klaus Becker" > adrbuch.txt
+mkdir -p Posteingang
+n=0
+for m in "$quelle"/scripts/demo/*.eml; do
+  n=$((n + 1))
+  cp "$m" "Posteingang/2026121$n""_090000_1.eml"
+done
+
+eval "$(bash "$H" start)" || fehler "Orca startet nicht"
+
+# --- brivolta ---------------------------------------------------------------------------------
+bash "$H" marke
+bash "$H" programm ./brivolta >/dev/null || fehler "brivolta zeigt kein Fenster"
+# The window by its name and as a window (not a dialog), then the selected mail's line.
+for ((i = 0; i < 40; i++)); do
+  gesagt
+  grep -qE 'Klaus Becker' <<<"$GESAGT" && break
+  sleep 0.5
+done
+grep -qxE 'Brivolta - Ihr Mailprogramm.*' <<<"$GESAGT" || fehler "Fenstername nicht gesagt: $GESAGT"
+grep -qE 'Klaus Becker.*Bitte um Rückmeldung' <<<"$GESAGT" || fehler "Zeile der Mail nicht gesagt: $GESAGT"
+nie 'Dialog.*'
+schritt start
+
+sagt '.*Stadtbibliothek.*Ihre Ausleihe läuft bald ab.*' Down
+schritt liste
+
+# Enter: the message text has the focus, and its first line is read.
+sagt '.*Nachrichtentext.*' Return
+danach '.*(Ihre Ausleihe|Sehr geehrte|Guten Tag|Liebe).*'
+schritt oeffnen
+
+# Tab from the message text: the sender list with its line, then the header fields, each with
+# its selected text whole (the last character was once cut off).
+sagt '.*Stadtbibliothek <info@bibliothek\.example\.de>.*' Tab
+sagt 'Freitag, 11\. Dezember 2026 14:30:00 +ausgewählt\.' Tab
+sagt 'erika@example\.de ausgewählt\.' Tab
+danach 'An: nur lesbar Text\.'
+schritt kopf
+
+# Escape: back to the list, on the line of the mail that was open.
+sagt '.*Stadtbibliothek.*Ihre Ausleihe läuft bald ab.*' Escape
+schritt zurueck
+
+# R on an open mail: the focus stays in the message text; nothing else claims it.
+sagt '.*Nachrichtentext.*' Return
+bash "$H" marke
+bash "$H" tasten r
+nie '(Von:|Liste mit .*|erika@example\.de\.?)'
+schritt antwort
+
+# Sending: the result box with its question whether the copy stays, then the list again.
+bash "$H" tasten D a n k e period
+sagt '.*Mailversand erfolgreich!.*' ctrl+Return
+sagt '[0-9]+\.[0-9]+\. .*' Return
+schritt senden
+
+# A new mail left with Escape: the draft question (Ja keeps the draft).
+sagt '.*Nachrichtentext.*' Return
+sagt '.*An:.*' n
+sagt '.*Diese Nachricht als Entwurf speichern\?.*' Escape
+sagt '[0-9]+\.[0-9]+\. .*' Return
+schritt entwurf
+
+# Fetching: the result box; after it the folder list is shown (Left), Right opens the inbox.
+menue_datei_oeffnen
+sagt '.*Sie haben 3 neue Nachrichten!.*' m
+bash "$H" tasten Return
+sagt '[0-9]+\.[0-9]+\. .*' Right
+schritt abruf
+
+# The address book from the To field of a new mail: the window and its line.
+sagt '.*Nachrichtentext.*' Return
+sagt '.*An:.*' n
+sagt '.*klaus\.becker@example\.de Klaus Becker.*' space
+danach '.*Adressbuch.*'
+sagt '.*An:.*' Return
+sagt '.*Diese Nachricht als Entwurf speichern\?.*' Escape
+bash "$H" tasten Return
+schritt adressbuch
+
+# Help (Alt+H) on a desktop without a program for HTML: brivolta's own help window, read by
+# its name and its first line; Escape returns to the list.
+sagt '.*Hilfe zu Brivolta.*' Alt_gehalten+h
+danach 'Brivolta - Hilfe.*'
+danach 'Hilfe nur lesbar Text\.'
+sagt '[0-9]+\.[0-9]+\. .*' Escape
+schritt hilfe
+
+# The folder list (Left): Home is heard on the line the program takes, the first subfolder,
+# never on the root "/" that the list leaves at once.
+sagt ' *Posteingang\.' Left
+sagt ' *anlagen\.' Home
+nie ' */\.?'
+schritt ordner
+
+# --- kontoset: the first field, one validation message --------------------------------------
+bash "$H" programm ./kontoset >/dev/null || fehler "kontoset zeigt kein Fenster"
+gesagt
+grep -qE 'Kontenfenster' <<<"$GESAGT" || fehler "kontoset: Fenstername nicht gesagt: $GESAGT"
+grep -qE 'mail\.mkd' <<<"$GESAGT" || fehler "kontoset: erste Liste nicht gesagt: $GESAGT"
+sagt '.*Postausgangsserver \(SMTP\).*127\.0\.0\.1.*|.*127\.0\.0\.1.*' Tab
+bash "$H" tasten ctrl+a BackSpace
+sagt '.*Syntaxfehler bei den Serverangaben!.*' ctrl+s
+sagt '.*Postausgangsserver \(SMTP\).*' Return
+schritt kontoset
+echo "Orca hat jeden Schritt gesagt."
