@@ -1,5 +1,7 @@
 #include "kopfindex.h"
 
+#include "dateien.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>

@@ -4,7 +4,6 @@
 // core, or from the folder's head index when the file has not changed (kopfindex.h).
 #include "form1.h"
 
-#include "dateien.h"
 #include "kopf.h"
 #include "kopfindex.h"
 
