@@ -11,7 +11,7 @@ seconds=${4:-30}
 cxx=${CLANGXX:-$(command -v clang++ || command -v clang++-14)}
 
 case $ziel in
-  kopf)     quellen="brivolta/ablage/kopf.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml brivolta/tests/fixtures/ordnerindex/posteingang/*.eml" ;;
+  kopf)     quellen="brivolta/ablage/kopf.cpp common/adressen.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml brivolta/tests/fixtures/ordnerindex/posteingang/*.eml" ;;
   html)     quellen="brivolta/ablage/htmltext.cpp common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="" ;;
   tabelle)  quellen="common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="daten/*.tbl" ;;
   adressen) quellen="common/adressen.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
