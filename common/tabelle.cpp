@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 const QLatin1String chrAnfang("chr(");
@@ -122,42 +123,46 @@ bool PasstInSchritt(const QList<TabellenEintrag>& eintraege, qsizetype von, qsiz
 }
 
 // One sweep over the text for the entries von..bis-1: at every place the first of them that fits
-// is replaced and the sweep goes on behind it.
+// is replaced and the sweep goes on behind it. The places worth a look are found by searching for
+// each first character of the entries, so text without them is passed at the speed of a search.
 void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype bis, QString& text)
 {
-    bool anfangsZeichen[256] = {};
-    QString andereAnfaenge;  // first characters beyond 255
-    for (qsizetype i = von; i < bis; ++i) {
-        const QChar c = eintraege[i].suche[0];
-        if (c.unicode() < 256)
-            anfangsZeichen[c.unicode()] = true;
-        else if (!andereAnfaenge.contains(c))
-            andereAnfaenge += c;
-    }
+    QString anfaenge;
+    for (qsizetype i = von; i < bis; ++i)
+        if (!anfaenge.contains(eintraege[i].suche[0]))
+            anfaenge += eintraege[i].suche[0];
     const QStringView t(text);
-    const QChar* d = t.data();
-    const qsizetype laenge = t.size();
+    std::vector<qsizetype> naechste;  // for each first character its next place, -1 when none is left
+    for (const QChar c : std::as_const(anfaenge))
+        naechste.push_back(t.indexOf(c));
+    auto naechsterOrt = [&] {
+        qsizetype p = -1;
+        for (const qsizetype n : naechste)
+            if (n >= 0 && (p < 0 || n < p))
+                p = n;
+        return p;
+    };
     QString neu;
     bool geaendert = false;
     qsizetype kopiertBis = 0;
-    for (qsizetype p = 0; p < laenge; ++p) {
-        const char16_t c = d[p].unicode();
-        if (c < 256 ? !anfangsZeichen[c] : !andereAnfaenge.contains(QChar(c)))
-            continue;
+    for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
+        qsizetype weiter = p + 1;
         for (qsizetype i = von; i < bis; ++i) {
             const TabellenEintrag& e = eintraege[i];
-            if (e.suche[0] != QChar(c) || !StehtBei(t, p, e.suche))
+            if (e.suche[0] != t[p] || !StehtBei(t, p, e.suche))
                 continue;
             if (!geaendert) {
-                neu.reserve(laenge + laenge / 8);
+                neu.reserve(t.size() + t.size() / 8);
                 geaendert = true;
             }
             neu.append(t.mid(kopiertBis, p - kopiertBis));
             neu.append(e.ersatz);
-            kopiertBis = p + e.suche.size();
-            p = kopiertBis - 1;
+            kopiertBis = weiter = p + e.suche.size();
             break;
         }
+        for (qsizetype z = 0; z < anfaenge.size(); ++z)
+            if (naechste[z] >= 0 && naechste[z] < weiter)
+                naechste[z] = t.indexOf(anfaenge[z], weiter);
     }
     if (!geaendert)
         return;
@@ -167,7 +172,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
 }  // namespace
 
 // Consecutive entries that cannot meet each other's results run together in one sweep; the sweeps
-// run in file order, each on the result of the one before. The delivered tables need three sweeps.
+// run in file order, each on the result of the one before.
 void TabelleAufTextAnwenden(const QList<TabellenEintrag>& eintraege, QString& Wandeltext)
 {
     qsizetype von = 0;
