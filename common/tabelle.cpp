@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 const QLatin1String chrAnfang("chr(");
@@ -67,59 +68,6 @@ bool StehtBei(QStringView text, qsizetype p, QStringView teil)
     return text.size() - p >= teil.size() && std::memcmp(text.data() + p, teil.data(), size_t(teil.size()) * sizeof(QChar)) == 0;
 }
 
-// Replaces every occurrence of suche (not empty) from left to right, without overlap and without
-// searching what it inserted. Answers whether anything was replaced.
-bool AlleErsetzen(QString& text, const QString& suche, const QString& ersatz)
-{
-    const QStringView t(text);
-    const QChar erstes = suche[0];
-    auto finden = [&](qsizetype ab) {
-        for (qsizetype p = t.indexOf(erstes, ab); p >= 0; p = t.indexOf(erstes, p + 1))
-            if (StehtBei(t, p, suche))
-                return p;
-        return qsizetype(-1);
-    };
-    qsizetype p = finden(0);
-    if (p < 0)
-        return false;
-    if (ersatz.size() <= suche.size()) {
-        // The text does not grow: replace in place, in one sweep.
-        QChar* anfang = text.data();  // detaches once; t stays valid for reading what lies ahead
-        const QChar* lesen = t.data();
-        if (lesen != anfang) {
-            // text was shared: it now has its own copy, read from that one
-            return AlleErsetzen(text, suche, ersatz);
-        }
-        QChar* schreiben = anfang + p;
-        qsizetype von = p;
-        while (p >= 0) {
-            if (p > von) {
-                std::memmove(schreiben, anfang + von, size_t(p - von) * sizeof(QChar));
-                schreiben += p - von;
-            }
-            std::memcpy(schreiben, ersatz.constData(), size_t(ersatz.size()) * sizeof(QChar));
-            schreiben += ersatz.size();
-            von = p + suche.size();
-            p = finden(von);
-        }
-        const qsizetype rest = t.size() - von;
-        std::memmove(schreiben, anfang + von, size_t(rest) * sizeof(QChar));
-        text.truncate(schreiben + rest - anfang);
-        return true;
-    }
-    QString neu;
-    neu.reserve(text.size() + qMax(qsizetype(0), ersatz.size() - suche.size()) * 16);
-    qsizetype von = 0;
-    while (p >= 0) {
-        neu.append(t.mid(von, p - von));
-        neu.append(ersatz);
-        von = p + suche.size();
-        p = finden(von);
-    }
-    neu.append(t.mid(von));
-    text = std::move(neu);
-    return true;
-}
 }  // namespace
 
 QList<TabellenEintrag> TabelleZerlegen(const QString& dateitext)
@@ -141,56 +89,103 @@ QList<TabellenEintrag> TabelleZerlegen(const QString& dateitext)
     return eintraege;
 }
 
-// The passes run in file order, each on the result of the one before. A pass can only change the
-// text when its search text occurs in it; that is the case only if the search text occurred in
-// the text at the start, or if an earlier pass that changed something inserted one of its
-// characters (or removed text, which may join two pieces). Passes that can find nothing are
-// skipped, so a long text (the HTML body of a mail) is not scanned once for every entry.
+namespace {
+// Whether two entries of one table may run in the same sweep: neither search text may begin inside
+// the other one (at any place but its start) nor run on past its end. Matches of such a pair never
+// overlap in part, so where both fit, they start at the same place and the earlier entry wins, as it
+// does when the passes run one after another.
+bool BeginntInnerhalb(QStringView a, QStringView b)
+{
+    for (qsizetype k = 1; k < a.size(); ++k) {
+        const qsizetype n = qMin(a.size() - k, b.size());
+        if (a.mid(k, n) == b.left(n))
+            return true;
+    }
+    return false;
+}
+
+bool PasstInSchritt(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype neu)
+{
+    const TabellenEintrag& n = eintraege[neu];
+    for (qsizetype i = von; i < neu; ++i) {
+        const TabellenEintrag& e = eintraege[i];
+        // An earlier entry must not give the new one anything to find: no character of what it
+        // inserts occurs in the new search text, and it removes nothing (which could join two pieces).
+        if (e.ersatz.isEmpty())
+            return false;
+        for (const QChar c : e.ersatz)
+            if (n.suche.contains(c))
+                return false;
+        if (BeginntInnerhalb(e.suche, n.suche) || BeginntInnerhalb(n.suche, e.suche))
+            return false;
+    }
+    return true;
+}
+
+// One sweep over the text for the entries von..bis-1: at every place the first of them that fits
+// is replaced and the sweep goes on behind it. The places worth a look are found by searching for
+// each first character of the entries, so text without them is passed at the speed of a search.
+void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype bis, QString& text)
+{
+    QString anfaenge;
+    for (qsizetype i = von; i < bis; ++i)
+        if (!anfaenge.contains(eintraege[i].suche[0]))
+            anfaenge += eintraege[i].suche[0];
+    const QStringView t(text);
+    std::vector<qsizetype> naechste;  // for each first character its next place, -1 when none is left
+    for (const QChar c : std::as_const(anfaenge))
+        naechste.push_back(t.indexOf(c));
+    auto naechsterOrt = [&] {
+        qsizetype p = -1;
+        for (const qsizetype n : naechste)
+            if (n >= 0 && (p < 0 || n < p))
+                p = n;
+        return p;
+    };
+    QString neu;
+    bool geaendert = false;
+    qsizetype kopiertBis = 0;
+    for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
+        qsizetype weiter = p + 1;
+        for (qsizetype i = von; i < bis; ++i) {
+            const TabellenEintrag& e = eintraege[i];
+            if (e.suche[0] != t[p] || !StehtBei(t, p, e.suche))
+                continue;
+            if (!geaendert) {
+                neu.reserve(t.size() + t.size() / 8);
+                geaendert = true;
+            }
+            neu.append(t.mid(kopiertBis, p - kopiertBis));
+            neu.append(e.ersatz);
+            kopiertBis = weiter = p + e.suche.size();
+            break;
+        }
+        for (qsizetype z = 0; z < anfaenge.size(); ++z)
+            if (naechste[z] >= 0 && naechste[z] < weiter)
+                naechste[z] = t.indexOf(anfaenge[z], weiter);
+    }
+    if (!geaendert)
+        return;
+    neu.append(t.mid(kopiertBis));
+    text = std::move(neu);
+}
+}  // namespace
+
+// Consecutive entries that cannot meet each other's results run together in one sweep; the sweeps
+// run in file order, each on the result of the one before.
 void TabelleAufTextAnwenden(const QList<TabellenEintrag>& eintraege, QString& Wandeltext)
 {
-    // Which search texts occur at the start: one look at every position of a first character.
-    QList<bool> kommtVor(eintraege.size(), false);
-    QString ersteZeichen;
-    QList<QList<qsizetype>> mitZeichen;  // the entries by their first character
-    for (qsizetype i = 0; i < eintraege.size(); ++i) {
-        if (eintraege[i].suche.isEmpty())
+    qsizetype von = 0;
+    while (von < eintraege.size()) {
+        if (eintraege[von].suche.isEmpty()) {
+            ++von;
             continue;
-        const qsizetype z = ersteZeichen.indexOf(eintraege[i].suche[0]);
-        if (z < 0) {
-            ersteZeichen += eintraege[i].suche[0];
-            mitZeichen.append(QList<qsizetype>{i});
-        } else {
-            mitZeichen[z].append(i);
         }
-    }
-    const QStringView text(Wandeltext);
-    for (qsizetype z = 0; z < ersteZeichen.size(); ++z) {
-        qsizetype offen = mitZeichen[z].size();
-        for (qsizetype p = text.indexOf(ersteZeichen[z]); p >= 0 && offen > 0;
-             p = text.indexOf(ersteZeichen[z], p + 1)) {
-            for (const qsizetype i : std::as_const(mitZeichen[z])) {
-                if (!kommtVor[i] && StehtBei(text, p, eintraege[i].suche)) {
-                    kommtVor[i] = true;
-                    --offen;
-                }
-            }
-        }
-    }
-
-    QString eingefuegt;  // characters that earlier passes put into the text
-    bool entfernt = false;
-    for (qsizetype i = 0; i < eintraege.size(); ++i) {
-        const TabellenEintrag& e = eintraege[i];
-        bool moeglich = kommtVor[i] || entfernt;
-        for (qsizetype k = 0; !moeglich && k < e.suche.size(); ++k)
-            moeglich = eingefuegt.contains(e.suche[k]);
-        if (!moeglich || !AlleErsetzen(Wandeltext, e.suche, e.ersatz))
-            continue;
-        if (e.ersatz.isEmpty())
-            entfernt = true;
-        for (const QChar c : e.ersatz)
-            if (!eingefuegt.contains(c))
-                eingefuegt += c;
+        qsizetype bis = von + 1;
+        while (bis < eintraege.size() && !eintraege[bis].suche.isEmpty() && PasstInSchritt(eintraege, von, bis))
+            ++bis;
+        SchrittAnwenden(eintraege, von, bis, Wandeltext);
+        von = bis;
     }
 }
 

@@ -73,7 +73,8 @@ inline const char* Html(QByteArrayView b, const QList<TabellenEintrag>& html, co
     return nullptr;
 }
 
-// A table file (the bytes up to the first NUL) applied to a text (the rest).
+// A table file (the bytes up to the first NUL) applied to a text (the rest): the same result as
+// its entries applied one after another.
 inline const char* Tabelle(QByteArrayView b)
 {
     const qsizetype nul = b.indexOf('\0');
@@ -82,7 +83,12 @@ inline const char* Tabelle(QByteArrayView b)
     for (const TabellenEintrag& e : eintraege)
         if (e.suche.isEmpty())
             return "leerer Suchtext";
+    QString einzeln = text;
+    for (const TabellenEintrag& e : eintraege)
+        einzeln.replace(e.suche, e.ersatz);
     TabelleAufTextAnwenden(eintraege, text);
+    if (text != einzeln)
+        return "anders als die Einträge einzeln nacheinander";
     return nullptr;
 }
 

@@ -158,9 +158,10 @@ private slots:
         QCOMPARE(ZeilenFiltern(ein), aus);
     }
 
-    // The character tables skip passes that cannot match: the result must be that of running
-    // every pass, for random tables over a small alphabet (so that entries meet each other's
-    // results) and for the installation's tables on an HTML text.
+    // The character tables run entries that cannot meet together in one sweep: the result must be
+    // that of running every pass, for random tables over small alphabets (so that entries overlap,
+    // contain each other and meet each other's results) and for the installation's tables on an
+    // HTML text.
     void tabellenWieJederDurchgang()
     {
         auto naiv = [](const QList<TabellenEintrag>& eintraege, QString text) {
@@ -169,14 +170,16 @@ private slots:
             return text;
         };
         QRandomGenerator zufall(42);
+        int zeichen = 8;
         auto wort = [&](int min, int max) {
             QString w;
             const int n = int(zufall.bounded(min, max + 1));
             for (int i = 0; i < n; ++i)
-                w += QChar(u"ab<&;\r\n "[zufall.bounded(8)]);
+                w += QChar(u"ab<&;\r\n "[zufall.bounded(zeichen)]);
             return w;
         };
-        for (int fall = 0; fall < 3000; ++fall) {
+        for (int fall = 0; fall < 6000; ++fall) {
+            zeichen = fall % 2 ? 8 : 3;
             QList<TabellenEintrag> eintraege;
             const int anzahl = int(zufall.bounded(1, 7));
             for (int i = 0; i < anzahl; ++i)

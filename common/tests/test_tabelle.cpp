@@ -34,6 +34,12 @@ private slots:
         QTest::newRow("Groß/klein genau") << "ABC x" << "abc ABC" << "abc x";
         QTest::newRow("ohne Überlappung") << "aa b" << "aaa" << "ba";
         QTest::newRow("Eingefügtes nicht erneut") << "a ab" << "aa" << "abab";
+        // Entries that meet: each must see exactly the text the entries before it left.
+        QTest::newRow("Treffer überlappen") << "bc X\r\nab Y" << "abc" << "aX";
+        QTest::newRow("Suchtext in späterem") << "b X\r\nabc Y" << "abcb" << "aXcX";
+        QTest::newRow("längerer Suchtext zuerst") << "abc X\r\nab Y" << "abcab" << "XY";
+        QTest::newRow("Ersatz ergibt späteren Treffer") << "a b\r\nbb c" << "ab" << "c";
+        QTest::newRow("Ersatz fügt sich an Text") << "x <\r\n<br> N" << "xbr> <br>" << "N N";
         QTest::newRow("chr Suchseite") << "chr(65) bc" << "xAx" << "xbcx";
         QTest::newRow("chr Ersatzseite") << "xy chr(32)" << "axyb" << "a b";
         QTest::newRow("chr beide Seiten A") << "chr(65) chr(66)" << "AA" << "BB";
