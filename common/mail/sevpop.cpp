@@ -220,11 +220,15 @@ bool sevPOP::befehl(const QByteArray& text)
         fehler(KeineVerbindung, QStringLiteral("Es besteht keine Verbindung zum POP3-Server."));
         return false;
     }
-    const QByteArray zeile = text + "\r\n";
+    return senden(text + "\r\n") && antwort();
+}
+
+bool sevPOP::senden(const QByteArray& zeilen)
+{
     size_t gesendet = 0;
-    while (gesendet < size_t(zeile.size())) {
+    while (gesendet < size_t(zeilen.size())) {
         size_t n = 0;
-        const CURLcode code = curl_easy_send(m_sitzung->h, zeile.constData() + gesendet, size_t(zeile.size()) - gesendet, &n);
+        const CURLcode code = curl_easy_send(m_sitzung->h, zeilen.constData() + gesendet, size_t(zeilen.size()) - gesendet, &n);
         if (code == CURLE_AGAIN) {
             if (!warten(POLLOUT)) {
                 unterbrochen();
@@ -238,13 +242,32 @@ bool sevPOP::befehl(const QByteArray& text)
         }
         gesendet += n;
     }
-    QByteArray antwort;
-    if (!zeileLesen(antwort)) {
+    return true;
+}
+
+bool sevPOP::antwort()
+{
+    QByteArray zeile;
+    if (!zeileLesen(zeile)) {
         unterbrochen();
         return false;
     }
-    m_letzteZeile = antwort.left(1000);
-    return antwort.startsWith("+OK");
+    m_letzteZeile = zeile.left(1000);
+    return zeile.startsWith("+OK");
+}
+
+bool sevPOP::nimmtBefehleInFolge()
+{
+    QByteArray liste;
+    if (!befehl("CAPA") || !mehrzeilig([&](const QByteArray& block) {
+            liste += block;
+            return true;
+        }))
+        return false;
+    for (const QByteArray& zeile : liste.split('\n'))
+        if (zeile.trimmed().compare("PIPELINING", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool sevPOP::mehrzeilig(const std::function<bool(const QByteArray&)>& ziel)
@@ -401,9 +424,20 @@ void sevPOP::Trennen()
                 return;
             }
         }
-        for (int nummer : std::as_const(m_zuLoeschen))
-            if (!befehl("DELE " + QByteArray::number(nummer)) && !m_steht)
+        // A server that takes commands in a row gets the DELEs in blocks, their answers read
+        // after each block: no round trip per message. Others get one at a time.
+        const qsizetype block = m_zuLoeschen.size() > 1 && nimmtBefehleInFolge() ? 100 : 1;
+        for (qsizetype i = 0; i < m_zuLoeschen.size() && m_steht; i += block) {
+            const QList<int> teil = m_zuLoeschen.mid(i, block);
+            QByteArray zeilen;
+            for (int nummer : teil)
+                zeilen += "DELE " + QByteArray::number(nummer) + "\r\n";
+            if (!senden(zeilen))
                 return;  // broken line: the server deletes nothing without QUIT
+            for (qsizetype k = 0; k < teil.size(); ++k)
+                if (!antwort() && !m_steht)
+                    return;
+        }
     }
     if (m_steht)
         befehl("QUIT");  // the deletions take effect

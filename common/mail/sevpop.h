@@ -83,6 +83,12 @@ private:
     bool anmelden(TlsArt art);
     // One command and its status line; true for "+OK". A broken line ends the session.
     bool befehl(const QByteArray& text);
+    // The two halves of a command: the lines sent as they are, then one status line read
+    // (true for "+OK"). A broken line ends the session.
+    bool senden(const QByteArray& zeilen);
+    bool antwort();
+    // True when the server's capabilities name PIPELINING (several commands sent at once).
+    bool nimmtBefehleInFolge();
     // The lines of a multi-line answer up to its end mark, unstuffed, each with its line end,
     // handed to `ziel` in blocks; false (session ended) when the line breaks first.
     bool mehrzeilig(const std::function<bool(const QByteArray&)>& ziel);
