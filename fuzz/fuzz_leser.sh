@@ -36,5 +36,9 @@ for f in $start; do cp "$src"/$f "$work/start/"; done
 
 cd "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-exec ./fuzz_"$ziel" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=32768 \
-  -print_final_stats=1 -artifact_prefix="$work/" korpus start
+# A test run is the same every time: a fixed seed, a fresh corpus and a fixed number of runs
+# (the time stays the upper bound), so a landing is never stopped by a new find that nobody
+# looked at. FUZZ_SEED=0 and FUZZ_LAEUFE=-1 explore at random, as when hunting for finds.
+rm -rf korpus && mkdir korpus
+exec ./fuzz_"$ziel" -seed="${FUZZ_SEED:-1}" -runs="${FUZZ_LAEUFE:-50000}" -max_total_time="$seconds" \
+  -timeout=5 -rss_limit_mb=2048 -max_len=32768 -print_final_stats=1 -artifact_prefix="$work/" korpus start

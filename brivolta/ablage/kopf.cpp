@@ -519,6 +519,10 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
             return false;
         const bool basis64 = wert[fz1 + 1].toUpper() == u'B';
         const QStringView text = QStringView(wert).sliced(fz1 + 3, ende - 2 - (fz1 + 3));
+        // A word without text, and a word whose closing "=" also opens a next "=?", are read by
+        // GMime's rules (it keeps some of them as they stand).
+        if (text.isEmpty() || (ende < wert.size() && wert[ende] == u'?'))
+            return false;
         QByteArray bytes;
         if (basis64) {
             // Unpadded text: GMime drops an incomplete group of four, Qt decodes it.
