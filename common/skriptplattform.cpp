@@ -67,7 +67,7 @@ bool SkriptPlattform::ProgrammStarten(const QString& programm, const QStringList
 bool SkriptPlattform::DokumentOeffnen(const QUrl& adresse)
 {
     aufrufe << Aufruf{QStringLiteral("Oeffnen"), adresse.toString()};
-    return true;
+    return oeffnenErfolg;
 }
 
 void SkriptPlattform::Medienbefehl(const QString& befehl)

@@ -26,6 +26,7 @@ public:
     QQueue<std::optional<QString>> eingaben;         // for Eingabe; empty queue answers cancel
     QDateTime jetzt = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0));
     bool startErfolg = true;
+    bool oeffnenErfolg = true;  // what DokumentOeffnen answers
 
     // Called while a message or question is "shown", e.g. to check the window state then.
     std::function<void(const Aufruf&)> beiDialog;

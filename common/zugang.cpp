@@ -1,133 +1,27 @@
 #include "zugang.h"
 
-#include <QAbstractItemView>
+#include "zugangsklassen.h"
+
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
-// A one-line text field as the screen reader sees it. Like Qt's own, except that the text
-// attributes (there are none) form one run over the whole text.
-class Zeilenfeld : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+// The inner area of a multi-line field: it passes the focus on to the field (its focus proxy), so
+// Qt reported it focused beside the field.
+class Innenflaeche : public QAccessibleWidget {
 public:
-    explicit Zeilenfeld(QLineEdit* feld) : QAccessibleWidget(feld, QAccessible::EditableText) {}
-
-    QLineEdit* feld() const { return static_cast<QLineEdit*>(object()); }
-    // What a screen reader may read: the text, or the masked text of a password field.
-    QString inhalt() const { return feld()->echoMode() == QLineEdit::Normal ? feld()->text() : feld()->displayText(); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return inhalt();
-        return QAccessibleWidget::text(t);
-    }
-    void setText(QAccessible::Text t, const QString& text) override
-    {
-        if (t == QAccessible::Value && !feld()->isReadOnly())
-            feld()->setText(text);
-        else
-            QAccessibleWidget::setText(t, text);
-    }
+    explicit Innenflaeche(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.editable = true;
-        s.readOnly = feld()->isReadOnly();
-        s.passwordEdit = feld()->echoMode() != QLineEdit::Normal;
-        s.selectableText = true;
+        s.focused = false;
         return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // ---- text ----
-    void selection(int nummer, int* anfang, int* ende) const override
-    {
-        *anfang = *ende = 0;
-        if (nummer != 0 || !feld()->hasSelectedText())
-            return;
-        *anfang = feld()->selectionStart();
-        *ende = feld()->selectionEnd();
-    }
-    int selectionCount() const override { return feld()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int anfang, int ende) override { setSelection(0, anfang, ende); }
-    void removeSelection(int nummer) override
-    {
-        if (nummer == 0)
-            feld()->deselect();
-    }
-    void setSelection(int nummer, int anfang, int ende) override
-    {
-        if (nummer == 0)
-            feld()->setSelection(anfang, ende - anfang);
-    }
-    int cursorPosition() const override { return feld()->cursorPosition(); }
-    void setCursorPosition(int position) override { feld()->setCursorPosition(position); }
-    QString text(int anfang, int ende) const override
-    {
-        const QString t = inhalt();
-        if (anfang < 0 || ende > t.size() || anfang > ende)
-            return {};
-        return t.mid(anfang, ende - anfang);
-    }
-    int characterCount() const override { return int(inhalt().size()); }
-    QRect characterRect(int position) const override
-    {
-        const QString t = inhalt();
-        if (position < 0 || position >= t.size())
-            return {};
-        const QFontMetrics m(feld()->font());
-        const QRect innen = feld()->contentsRect();
-        const QPoint oben = feld()->mapToGlobal(innen.topLeft());
-        const int x = m.horizontalAdvance(t.left(position));
-        return {oben.x() + x, oben.y(), m.horizontalAdvance(t.at(position)), innen.height()};
-    }
-    int offsetAtPoint(const QPoint& punkt) const override { return feld()->cursorPositionAt(feld()->mapFromGlobal(punkt)); }
-    void scrollToSubstring(int anfang, int) override { feld()->setCursorPosition(anfang); }
-    QString attributes(int position, int* anfang, int* ende) const override
-    {
-        // One run without attributes over the whole text.
-        *anfang = 0;
-        *ende = qMax(int(inhalt().size()), position);
-        return {};
-    }
-
-    // ---- editing ----
-    void deleteText(int anfang, int ende) override
-    {
-        if (feld()->isReadOnly())
-            return;
-        QString t = feld()->text();
-        t.remove(anfang, ende - anfang);
-        feld()->setText(t);
-    }
-    void insertText(int position, const QString& text) override
-    {
-        if (feld()->isReadOnly())
-            return;
-        QString t = feld()->text();
-        t.insert(position, text);
-        feld()->setText(t);
-    }
-    void replaceText(int anfang, int ende, const QString& text) override
-    {
-        if (feld()->isReadOnly())
-            return;
-        QString t = feld()->text();
-        t.replace(anfang, ende - anfang, text);
-        feld()->setText(t);
     }
 };
 
@@ -140,6 +34,12 @@ QAccessibleInterface* zugangBauen(const QString& klasse, QObject* objekt)
         return new QAccessibleWidget(w, QAccessible::Window);
     if (auto* feld = qobject_cast<QLineEdit*>(w))
         return new Zeilenfeld(feld);
+    if (auto* feld = qobject_cast<QPlainTextEdit*>(w))
+        return new Textbereich(feld);
+    if (auto* liste = qobject_cast<QListView*>(w))
+        return new Liste(liste);
+    if (auto* feld = qobject_cast<QPlainTextEdit*>(w->parentWidget()); feld && feld->viewport() == w)
+        return new Innenflaeche(w);
     return nullptr;
 }
 
@@ -206,4 +106,27 @@ void AlsHauptfensterMelden(QWidget* fenster, const QString& name)
 {
     fenster->setProperty("zugangHauptfenster", true);
     fenster->setAccessibleName(name);
+}
+
+void NurLesbarSetzen(QWidget* feld, bool nurLesbar)
+{
+    auto* zeile = qobject_cast<QLineEdit*>(feld);
+    auto* bereich = qobject_cast<QPlainTextEdit*>(feld);
+    const bool vorher = zeile ? zeile->isReadOnly() : bereich->isReadOnly();
+    if (zeile)
+        zeile->setReadOnly(nurLesbar);
+    else
+        bereich->setReadOnly(nurLesbar);
+    if (vorher == nurLesbar || !feld->hasFocus())
+        return;
+    // Orca ignores a focus event for the control it already presents: the field is told as a new
+    // object (its interface is made anew), once the command that unlocked it has finished.
+    QTimer::singleShot(0, feld, [feld] {
+        if (!feld->hasFocus())
+            return;
+        if (QAccessibleInterface* alt = QAccessible::queryAccessibleInterface(feld))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(alt));
+        QAccessibleEvent fokus(feld, QAccessible::Focus);
+        QAccessible::updateAccessibility(&fokus);
+    });
 }

@@ -4,9 +4,9 @@
 //   QApplication app(argc, argv);
 //   ZugangEinrichten();
 //
-// It mends three things that Qt 6.4 reports in a way the screen reader Orca misreads:
-// - a one-line text field reports its (missing) text attributes as empty runs, so Orca cuts the
-//   last character of what it reads; the fields here report one run over the whole text;
+// It mends what Qt 6.4 reports in a way the screen reader Orca misreads:
+// - text fields and lists have accessible interfaces of our own (zugangsklassen.h): whole
+//   text runs, empty lines said as such, and no hidden or unfocused list claiming the focus;
 // - a list that takes the focus reports only itself, never its current line; the focus is
 //   reported on the current line, as a user needs to hear it;
 // - a field that moves its caret while it takes the focus reports the caret before the focus,
@@ -14,6 +14,10 @@
 //   been reported yet are left out (Orca reads the line at the caret with the focus).
 // A window that calls AlsHauptfensterMelden is a main window for the screen reader (a frame,
 // not a dialog), named with the given text even while its title shows a status text.
+//
+// NurLesbarSetzen locks or unlocks a text field (QLineEdit or QPlainTextEdit). When the field has
+// the focus, the screen reader announces it anew with its new state and the line at the caret;
+// otherwise Orca would go on presenting it as it was ("nur lesbar").
 #pragma once
 
 class QString;
@@ -21,3 +25,4 @@ class QWidget;
 
 void ZugangEinrichten();
 void AlsHauptfensterMelden(QWidget* fenster, const QString& name);
+void NurLesbarSetzen(QWidget* feld, bool nurLesbar);

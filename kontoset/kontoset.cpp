@@ -1,6 +1,7 @@
 #include "kontoset.h"
 
 #include "dateien.h"
+#include "hilfefenster.h"
 #include "konto.h"
 #include "kontoregeln.h"
 #include "pfade.h"
@@ -396,9 +397,15 @@ void Kontoset::MBeendenClick()
 
 void Kontoset::MHilfeClick()
 {
-    QUrl adresse = QUrl::fromLocalFile(AppPfad + Namen::KontosetHilfe);
+    const QString seite = AppPfad + Namen::KontosetHilfe;
+    QUrl adresse = QUrl::fromLocalFile(seite);
     adresse.setFragment(QStringLiteral("900"));
-    plattform().DokumentOeffnen(adresse);
+    if (plattform().DokumentOeffnen(adresse))
+        return;
+    // No program on this desktop opens the page: kontoset shows it itself (topic 900 is its
+    // beginning); Escape returns.
+    Hilfefenster h(seite, QStringLiteral("Kontenfenster - Hilfe"), this);
+    h.exec();
 }
 
 void Kontoset::ProgrammBeenden()

@@ -19,7 +19,7 @@ void Form1::MHilfe_Click()
     if (plattform().DokumentOeffnen(QUrl::fromLocalFile(seite)))
         return;
     // No program on this desktop opens the page: brivolta shows it itself; Escape returns.
-    Hilfefenster h(seite, this);
+    Hilfefenster h(seite, QStringLiteral("Brivolta - Hilfe"), this);
     h.exec();
 }
 

@@ -244,13 +244,7 @@ void Form1::TxtSetzen(int i, const QString& text)
 
 bool Form1::TxtGesperrt(int i) const { return i == 5 ? TxtKoerper->isReadOnly() : TxtZeile[i]->isReadOnly(); }
 
-void Form1::TxtSperren(int i, bool gesperrt)
-{
-    if (i == 5)
-        TxtKoerper->setReadOnly(gesperrt);
-    else
-        TxtZeile[i]->setReadOnly(gesperrt);
-}
+void Form1::TxtSperren(int i, bool gesperrt) { NurLesbarSetzen(Txt(i), gesperrt); }
 
 int Form1::TxtCaret(int i) const
 {

@@ -1,11 +1,14 @@
-// What a screen reader announces: every control of brivolta's windows has a German name.
+// What a screen reader announces: every control of brivolta's windows has a German name, only
+// one control claims the focus, and a field that is unlocked under the focus is told anew.
 #include "form1.h"
 #include "frmregel.h"
 #include "hilfefenster.h"
 #include "janeinabb.h"
 #include "lookup.h"
+#include "schreibfenster.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
+#include "zugang.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -37,7 +40,22 @@ class TestBarrierefrei : public QObject {
         return ohne;
     }
 
+    // Every accessible object below `a` that claims the focus, by role and name.
+    static QStringList fokussiert(QAccessibleInterface* a)
+    {
+        QStringList mitFokus;
+        if (!a)
+            return mitFokus;
+        if (a->state().focused)
+            mitFokus << QString::number(a->role()) + " " + a->text(QAccessible::Name);
+        for (int i = 0; i < a->childCount(); ++i)
+            mitFokus << fokussiert(a->child(i));
+        return mitFokus;
+    }
+
 private slots:
+    void initTestCase() { ZugangEinrichten(); }
+
     void alleFensterBenannt()
     {
         Testinstallation inst;
@@ -54,13 +72,84 @@ private slots:
         QCOMPARE(namenlos(&r), QStringList());
     }
 
+    // Only the control with the keyboard focus claims it: the lines of the hidden message list and
+    // of the sender list never do, though each list keeps its current line, and neither does the
+    // inner area of the message text.
+    void nurEinFokus()
+    {
+        using namespace schreibtest;
+        Schreibfenster s;
+        s.ablegen(treffenMail, s.inst.werte.PosteingangPfad);
+        auto* fenster = QAccessible::queryAccessibleInterface(s.f.get());
+        const QString liste = QString::number(QAccessible::ListItem) + " ";
+
+        s.oeffnen(s.inst.werte.PosteingangPfad, treffenMail);
+        QTRY_VERIFY(s.f->TxtKoerper->hasFocus());
+        QVERIFY(s.f->LstMails->isHidden());
+        QCOMPARE(s.f->LstMails->currentRow(), 0);
+        QCOMPARE(fokussiert(fenster), QStringList{QString::number(QAccessible::EditableText) + " Nachrichtentext"});
+        auto* zeile = QAccessible::queryAccessibleInterface(s.f->LstMails)->child(0);
+        QVERIFY(zeile->state().invisible);
+
+        QTest::keyClick(s.f->TxtKoerper, Qt::Key_Escape);
+        QTRY_VERIFY(s.f->LstMails->hasFocus());
+        const QStringList imListenfenster = fokussiert(fenster);
+        QCOMPARE(imListenfenster.size(), 1);
+        QVERIFY2(imListenfenster[0].startsWith(liste), qPrintable(imListenfenster[0]));
+        QVERIFY(!QAccessible::queryAccessibleInterface(s.f->LstMails)->child(0)->state().invisible);
+    }
+
+    // R in an opened mail unlocks the message text under the focus: the field is presented anew
+    // (a new accessible object, so that the screen reader announces it), now editable.
+    void antwortNeuAngesagt()
+    {
+        using namespace schreibtest;
+        Schreibfenster s;
+        s.ablegen(treffenMail, s.inst.werte.PosteingangPfad);
+        s.oeffnen(s.inst.werte.PosteingangPfad, treffenMail);
+        QTRY_VERIFY(s.f->TxtKoerper->hasFocus());
+        const QAccessible::Id vorher = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(s.f->TxtKoerper));
+        QTest::keyClick(s.f->TxtKoerper, Qt::Key_R);
+        QVERIFY(!s.f->TxtKoerper->isReadOnly());
+        QTRY_VERIFY(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(s.f->TxtKoerper)) != vorher);
+        QAccessibleInterface* feld = QAccessible::queryAccessibleInterface(s.f->TxtKoerper);
+        QVERIFY(feld->state().focused && feld->state().editable && !feld->state().readOnly);
+        // The caret at the start of the quote, on its empty first line.
+        QCOMPARE(feld->textInterface()->cursorPosition(), 0);
+        int anfang = -1, ende = -1;
+        QCOMPARE(feld->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &anfang, &ende), QString("\n"));
+    }
+
+    // A line of a multi-line field is reported with the break that ends its paragraph, so that an
+    // empty line is "\n" and not nothing.
+    void zeilenMitUmbruch()
+    {
+        QPlainTextEdit feld;
+        feld.setPlainText("\nZwei\n\nVier");
+        QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(&feld)->textInterface();
+        QVERIFY(t);
+        int a = -1, e = -1;
+        QCOMPARE(t->textAtOffset(0, QAccessible::LineBoundary, &a, &e), QString("\n"));
+        QCOMPARE(t->textAtOffset(3, QAccessible::LineBoundary, &a, &e), QString("Zwei\n"));
+        QCOMPARE(a, 1);
+        QCOMPARE(e, 6);
+        QCOMPARE(t->textAtOffset(6, QAccessible::LineBoundary, &a, &e), QString("\n"));
+        QCOMPARE(t->textAtOffset(10, QAccessible::LineBoundary, &a, &e), QString("Vier"));
+        QCOMPARE(t->textAtOffset(11, QAccessible::LineBoundary, &a, &e), QString("Vier"));
+        QCOMPARE(t->textAfterOffset(0, QAccessible::LineBoundary, &a, &e), QString("Zwei\n"));
+        QCOMPARE(t->textBeforeOffset(7, QAccessible::LineBoundary, &a, &e), QString("\n"));
+        QCOMPARE(t->textBeforeOffset(0, QAccessible::LineBoundary, &a, &e), QString());
+        QCOMPARE(t->textAfterOffset(8, QAccessible::LineBoundary, &a, &e), QString());
+        QCOMPARE(t->characterCount(), 11);
+    }
+
     // The help page shown by brivolta itself: read-only, named, with the page's text; Escape
     // closes it. A missing page is said in German instead of an empty window.
     void hilfefenster()
     {
         Testinstallation inst;
         inst.anlegen("brivolta.html", "<html><body><h1>Hilfe zu Brivolta</h1><p>Mit R beantworten Sie.</p></body></html>");
-        Hilfefenster h(inst.pfad("brivolta.html"));
+        Hilfefenster h(inst.pfad("brivolta.html"), "Brivolta - Hilfe");
         h.show();
         QVERIFY(h.Text->isReadOnly());
         QCOMPARE(h.Text->accessibleName(), QString("Hilfe"));
@@ -68,7 +157,7 @@ private slots:
         QTest::keyClick(h.Text, Qt::Key_Escape);
         QVERIFY(!h.isVisible());
 
-        Hilfefenster fehlt(inst.pfad("gibtsnicht.html"));
+        Hilfefenster fehlt(inst.pfad("gibtsnicht.html"), "Brivolta - Hilfe");
         QVERIFY(fehlt.Text->toPlainText().startsWith("Die Hilfedatei "));
     }
 };

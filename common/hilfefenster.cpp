@@ -5,9 +5,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-Hilfefenster::Hilfefenster(const QString& seite, QWidget* eltern) : QDialog(eltern)
+Hilfefenster::Hilfefenster(const QString& seite, const QString& titel, QWidget* eltern) : QDialog(eltern)
 {
-    setWindowTitle(QStringLiteral("Brivolta - Hilfe"));
+    setWindowTitle(titel);
     resize(800, 600);
     // The page as plain text in a read-only text field: a screen reader reads it line by line
     // at the caret that the arrow keys move (a text browser is announced as a mere label).

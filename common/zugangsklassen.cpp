@@ -1,0 +1,539 @@
+#include "zugangsklassen.h"
+
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
+
+// ---- Zeilenfeld ----------------------------------------------------------------------------
+
+Zeilenfeld::Zeilenfeld(QLineEdit* feld) : QAccessibleWidget(feld, QAccessible::EditableText) {}
+
+QLineEdit* Zeilenfeld::feld() const { return static_cast<QLineEdit*>(object()); }
+
+QString Zeilenfeld::inhalt() const
+{
+    return feld()->echoMode() == QLineEdit::Normal ? feld()->text() : feld()->displayText();
+}
+
+QString Zeilenfeld::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return inhalt();
+    return QAccessibleWidget::text(t);
+}
+
+void Zeilenfeld::setText(QAccessible::Text t, const QString& text)
+{
+    if (t == QAccessible::Value && !feld()->isReadOnly())
+        feld()->setText(text);
+    else
+        QAccessibleWidget::setText(t, text);
+}
+
+QAccessible::State Zeilenfeld::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = true;
+    s.readOnly = feld()->isReadOnly();
+    s.passwordEdit = feld()->echoMode() != QLineEdit::Normal;
+    s.selectableText = true;
+    return s;
+}
+
+void* Zeilenfeld::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+void Zeilenfeld::selection(int nummer, int* anfang, int* ende) const
+{
+    *anfang = *ende = 0;
+    if (nummer != 0 || !feld()->hasSelectedText())
+        return;
+    *anfang = feld()->selectionStart();
+    *ende = feld()->selectionEnd();
+}
+
+int Zeilenfeld::selectionCount() const { return feld()->hasSelectedText() ? 1 : 0; }
+
+void Zeilenfeld::addSelection(int anfang, int ende) { setSelection(0, anfang, ende); }
+
+void Zeilenfeld::removeSelection(int nummer)
+{
+    if (nummer == 0)
+        feld()->deselect();
+}
+
+void Zeilenfeld::setSelection(int nummer, int anfang, int ende)
+{
+    if (nummer == 0)
+        feld()->setSelection(anfang, ende - anfang);
+}
+
+int Zeilenfeld::cursorPosition() const { return feld()->cursorPosition(); }
+
+void Zeilenfeld::setCursorPosition(int position) { feld()->setCursorPosition(position); }
+
+QString Zeilenfeld::text(int anfang, int ende) const
+{
+    const QString t = inhalt();
+    if (anfang < 0 || ende > t.size() || anfang > ende)
+        return {};
+    return t.mid(anfang, ende - anfang);
+}
+
+int Zeilenfeld::characterCount() const { return int(inhalt().size()); }
+
+QRect Zeilenfeld::characterRect(int position) const
+{
+    const QString t = inhalt();
+    if (position < 0 || position >= t.size())
+        return {};
+    const QFontMetrics m(feld()->font());
+    const QRect innen = feld()->contentsRect();
+    const QPoint oben = feld()->mapToGlobal(innen.topLeft());
+    const int x = m.horizontalAdvance(t.left(position));
+    return {oben.x() + x, oben.y(), m.horizontalAdvance(t.at(position)), innen.height()};
+}
+
+int Zeilenfeld::offsetAtPoint(const QPoint& punkt) const
+{
+    return feld()->cursorPositionAt(feld()->mapFromGlobal(punkt));
+}
+
+void Zeilenfeld::scrollToSubstring(int anfang, int) { feld()->setCursorPosition(anfang); }
+
+QString Zeilenfeld::attributes(int position, int* anfang, int* ende) const
+{
+    *anfang = 0;
+    *ende = qMax(int(inhalt().size()), position);
+    return {};
+}
+
+void Zeilenfeld::deleteText(int anfang, int ende)
+{
+    if (feld()->isReadOnly())
+        return;
+    QString t = feld()->text();
+    t.remove(anfang, ende - anfang);
+    feld()->setText(t);
+}
+
+void Zeilenfeld::insertText(int position, const QString& text)
+{
+    if (feld()->isReadOnly())
+        return;
+    QString t = feld()->text();
+    t.insert(position, text);
+    feld()->setText(t);
+}
+
+void Zeilenfeld::replaceText(int anfang, int ende, const QString& text)
+{
+    if (feld()->isReadOnly())
+        return;
+    QString t = feld()->text();
+    t.replace(anfang, ende - anfang, text);
+    feld()->setText(t);
+}
+
+// ---- Textbereich ---------------------------------------------------------------------------
+
+Textbereich::Textbereich(QPlainTextEdit* feld) : QAccessibleWidget(feld, QAccessible::EditableText) {}
+
+QPlainTextEdit* Textbereich::feld() const { return static_cast<QPlainTextEdit*>(object()); }
+
+QString Textbereich::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return feld()->toPlainText();
+    return QAccessibleWidget::text(t);
+}
+
+void Textbereich::setText(QAccessible::Text t, const QString& text)
+{
+    if (t == QAccessible::Value && !feld()->isReadOnly())
+        feld()->setPlainText(text);
+    else
+        QAccessibleWidget::setText(t, text);
+}
+
+QAccessible::State Textbereich::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = feld()->isReadOnly();
+    s.editable = !s.readOnly;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+}
+
+void* Textbereich::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+void Textbereich::selection(int nummer, int* anfang, int* ende) const
+{
+    *anfang = *ende = 0;
+    const QTextCursor c = feld()->textCursor();
+    if (nummer != 0 || !c.hasSelection())
+        return;
+    *anfang = c.selectionStart();
+    *ende = c.selectionEnd();
+}
+
+int Textbereich::selectionCount() const { return feld()->textCursor().hasSelection() ? 1 : 0; }
+
+void Textbereich::addSelection(int anfang, int ende) { setSelection(0, anfang, ende); }
+
+void Textbereich::removeSelection(int nummer)
+{
+    if (nummer != 0)
+        return;
+    QTextCursor c = feld()->textCursor();
+    c.clearSelection();
+    feld()->setTextCursor(c);
+}
+
+void Textbereich::setSelection(int nummer, int anfang, int ende)
+{
+    if (nummer != 0)
+        return;
+    const int n = characterCount();
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(qBound(0, anfang, n));
+    c.setPosition(qBound(0, ende, n), QTextCursor::KeepAnchor);
+    feld()->setTextCursor(c);
+}
+
+int Textbereich::cursorPosition() const { return feld()->textCursor().position(); }
+
+void Textbereich::setCursorPosition(int position)
+{
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(qBound(0, position, characterCount()));
+    feld()->setTextCursor(c);
+}
+
+QString Textbereich::text(int anfang, int ende) const
+{
+    const QString t = feld()->toPlainText();
+    if (anfang < 0 || ende > t.size() || anfang > ende)
+        return {};
+    return t.mid(anfang, ende - anfang);
+}
+
+int Textbereich::characterCount() const
+{
+    return feld()->document()->characterCount() - 1;  // without the end of the last paragraph
+}
+
+QRect Textbereich::characterRect(int position) const
+{
+    if (position < 0 || position >= characterCount())
+        return {};
+    QTextCursor c(feld()->document());
+    c.setPosition(position);
+    QRect r = feld()->cursorRect(c);
+    const QString zeichen = text(position, position + 1);
+    r.setWidth(zeichen == QLatin1String("\n") ? 1 : QFontMetrics(feld()->font()).horizontalAdvance(zeichen));
+    return r.translated(feld()->viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+int Textbereich::offsetAtPoint(const QPoint& punkt) const
+{
+    return feld()->cursorForPosition(feld()->viewport()->mapFromGlobal(punkt)).position();
+}
+
+void Textbereich::scrollToSubstring(int anfang, int)
+{
+    setCursorPosition(anfang);
+    feld()->ensureCursorVisible();
+}
+
+QString Textbereich::attributes(int position, int* anfang, int* ende) const
+{
+    *anfang = 0;
+    *ende = qMax(characterCount(), position);
+    return {};
+}
+
+void Textbereich::zeileBei(int position, int* anfang, int* ende) const
+{
+    const int n = characterCount();
+    const QTextBlock absatz = feld()->document()->findBlock(qBound(0, position, n));
+    *anfang = absatz.position();
+    *ende = qMin(absatz.position() + absatz.length(), n);  // after its break; the last has none
+    const QTextLayout* l = absatz.layout();
+    if (!l || l->lineCount() < 2)
+        return;
+    const QTextLine zeile = l->lineForTextPosition(qBound(0, position, n) - absatz.position());
+    if (!zeile.isValid())
+        return;
+    *anfang = absatz.position() + zeile.textStart();
+    if (zeile.lineNumber() < l->lineCount() - 1)
+        *ende = *anfang + zeile.textLength();
+}
+
+QString Textbereich::textAtOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const
+{
+    if (art != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textAtOffset(position, art, anfang, ende);
+    zeileBei(position, anfang, ende);
+    return text(*anfang, *ende);
+}
+
+QString Textbereich::textBeforeOffset(int position, QAccessible::TextBoundaryType art, int* anfang,
+                                      int* ende) const
+{
+    if (art != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textBeforeOffset(position, art, anfang, ende);
+    int a = 0, e = 0;
+    zeileBei(position, &a, &e);
+    if (a == 0) {
+        *anfang = *ende = -1;  // before the first line comes nothing
+        return {};
+    }
+    zeileBei(a - 1, anfang, ende);
+    return text(*anfang, *ende);
+}
+
+QString Textbereich::textAfterOffset(int position, QAccessible::TextBoundaryType art, int* anfang,
+                                     int* ende) const
+{
+    if (art != QAccessible::LineBoundary)
+        return QAccessibleTextInterface::textAfterOffset(position, art, anfang, ende);
+    int a = 0, e = 0;
+    zeileBei(position, &a, &e);
+    zeileBei(e, anfang, ende);
+    if (*anfang == a) {
+        *anfang = *ende = -1;  // after the last line comes nothing
+        return {};
+    }
+    return text(*anfang, *ende);
+}
+
+void Textbereich::deleteText(int anfang, int ende)
+{
+    if (feld()->isReadOnly())
+        return;
+    setSelection(0, anfang, ende);
+    feld()->textCursor().removeSelectedText();
+}
+
+void Textbereich::insertText(int position, const QString& text)
+{
+    if (feld()->isReadOnly())
+        return;
+    setCursorPosition(position);
+    feld()->insertPlainText(text);
+}
+
+void Textbereich::replaceText(int anfang, int ende, const QString& text)
+{
+    if (feld()->isReadOnly())
+        return;
+    setSelection(0, anfang, ende);
+    feld()->insertPlainText(text);
+}
+
+// ---- Liste ---------------------------------------------------------------------------------
+
+namespace {
+
+// One line of a list.
+class Listenzeile : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleTableCellInterface {
+public:
+    Listenzeile(QListView* liste, const QModelIndex& zeile) : liste(liste), zeile(zeile) {}
+
+    bool isValid() const override { return liste && liste->model() && zeile.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return liste ? liste->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(liste); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name) {
+            const QString name = zeile.data(Qt::AccessibleTextRole).toString();
+            return name.isEmpty() ? zeile.data(Qt::DisplayRole).toString() : name;
+        }
+        if (t == QAccessible::Description)
+            return zeile.data(Qt::AccessibleDescriptionRole).toString();
+        return {};
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid() || !liste->isVisible())
+            return {};
+        const QRect r = liste->visualRect(zeile);
+        return r.translated(liste->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        const QRect sichtbar(liste->viewport()->mapToGlobal(QPoint(0, 0)), liste->viewport()->size());
+        s.invisible = !liste->isVisible() || !sichtbar.intersects(rect());
+        s.selected = liste->selectionModel()->isSelected(zeile);
+        // The current line has the focus only while its list has it.
+        s.focused = liste->hasFocus() && liste->currentIndex() == zeile;
+        if (zeile.flags() & Qt::ItemIsSelectable) {
+            s.selectable = true;
+            s.focusable = true;
+            s.multiSelectable = liste->selectionMode() == QAbstractItemView::MultiSelection;
+            s.extSelectable = liste->selectionMode() == QAbstractItemView::ExtendedSelection;
+        }
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    // ---- action: selecting the line, as a click does ----
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == toggleAction() && isValid())
+            liste->setCurrentIndex(zeile);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    // ---- cell of a table with one column ----
+    int columnExtent() const override { return 1; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowExtent() const override { return 1; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int rowIndex() const override { return isValid() ? zeile.row() : -1; }
+    bool isSelected() const override { return isValid() && liste->selectionModel()->isSelected(zeile); }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    QPointer<QListView> liste;
+    QPersistentModelIndex zeile;
+};
+
+}  // namespace
+
+Liste::Liste(QListView* liste) : QAccessibleWidget(liste, QAccessible::List) {}
+
+Liste::~Liste() { zeilenVergessen(); }
+
+QListView* Liste::liste() const { return static_cast<QListView*>(object()); }
+
+void Liste::zeilenVergessen()
+{
+    const auto ids = zeilen.values();
+    zeilen.clear();
+    for (QAccessible::Id id : ids)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessible::State Liste::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = s.focused && !liste()->currentIndex().isValid();  // otherwise its current line has it
+    s.multiSelectable = liste()->selectionMode() == QAbstractItemView::MultiSelection;
+    s.extSelectable = liste()->selectionMode() == QAbstractItemView::ExtendedSelection;
+    return s;
+}
+
+QAccessibleInterface* Liste::child(int nummer) const
+{
+    QAbstractItemModel* modell = liste()->model();
+    if (!modell || nummer < 0 || nummer >= childCount())
+        return nullptr;
+    const auto gefunden = zeilen.constFind(nummer);
+    if (gefunden != zeilen.constEnd())
+        return QAccessible::accessibleInterface(gefunden.value());
+    auto* zeile = new Listenzeile(liste(), modell->index(nummer, liste()->modelColumn(), liste()->rootIndex()));
+    zeilen.insert(nummer, QAccessible::registerAccessibleInterface(zeile));
+    return zeile;
+}
+
+int Liste::childCount() const
+{
+    QAbstractItemModel* modell = liste()->model();
+    return modell ? modell->rowCount(liste()->rootIndex()) : 0;
+}
+
+int Liste::indexOfChild(const QAccessibleInterface* kind) const
+{
+    if (!kind || kind->role() != QAccessible::ListItem || kind->parent() != this)
+        return -1;
+    const auto* zeile = static_cast<const Listenzeile*>(kind);
+    return zeile->liste == liste() && zeile->zeile.isValid() ? zeile->zeile.row() : -1;
+}
+
+QAccessibleInterface* Liste::childAt(int x, int y) const
+{
+    const QModelIndex i = liste()->indexAt(liste()->viewport()->mapFromGlobal(QPoint(x, y)));
+    return i.isValid() ? child(i.row()) : nullptr;
+}
+
+void* Liste::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QAccessibleInterface* Liste::cellAt(int zeile, int spalte) const { return spalte == 0 ? child(zeile) : nullptr; }
+
+QList<QAccessibleInterface*> Liste::selectedCells() const
+{
+    QList<QAccessibleInterface*> zellen;
+    for (int zeile : selectedRows())
+        zellen << child(zeile);
+    return zellen;
+}
+
+QList<int> Liste::selectedRows() const
+{
+    QList<int> zeilenNummern;
+    if (!liste()->selectionModel())
+        return zeilenNummern;
+    for (const QModelIndex& i : liste()->selectionModel()->selectedRows(liste()->modelColumn()))
+        zeilenNummern << i.row();
+    return zeilenNummern;
+}
+
+bool Liste::isRowSelected(int zeile) const { return selectedRows().contains(zeile); }
+
+bool Liste::selectRow(int zeile)
+{
+    if (!liste()->model() || zeile < 0 || zeile >= childCount())
+        return false;
+    liste()->setCurrentIndex(liste()->model()->index(zeile, liste()->modelColumn(), liste()->rootIndex()));
+    return true;
+}

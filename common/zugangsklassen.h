@@ -1,0 +1,126 @@
+// The accessible interfaces of our own for three kinds of Qt controls, as the screen reader is
+// to see them (Qt 6.4's own differ where the comments say). Built by ZugangEinrichten's factory
+// (zugang.cpp); nothing else creates them.
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+
+// A one-line text field. Like Qt's own, except that the text attributes (there are none) form one
+// run over the whole text: Qt reports empty runs, and Orca then cuts the last character it reads.
+class Zeilenfeld : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit Zeilenfeld(QLineEdit* feld);
+
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString& text) override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    void selection(int nummer, int* anfang, int* ende) const override;
+    int selectionCount() const override;
+    void addSelection(int anfang, int ende) override;
+    void removeSelection(int nummer) override;
+    void setSelection(int nummer, int anfang, int ende) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int anfang, int ende) const override;
+    int characterCount() const override;
+    QRect characterRect(int position) const override;
+    int offsetAtPoint(const QPoint& punkt) const override;
+    void scrollToSubstring(int anfang, int ende) override;
+    QString attributes(int position, int* anfang, int* ende) const override;
+
+    void deleteText(int anfang, int ende) override;
+    void insertText(int position, const QString& text) override;
+    void replaceText(int anfang, int ende, const QString& text) override;
+
+private:
+    QLineEdit* feld() const;
+    QString inhalt() const;  // the text, or the masked text of a password field
+};
+
+// A multi-line text field. Like Qt's own, except that a line is reported with the line break
+// that ends its paragraph: Qt reports an empty line as no text at all, and Orca then says
+// nothing for it when the field takes the focus (it says "leer" for a line that is "\n").
+class Textbereich : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit Textbereich(QPlainTextEdit* feld);
+
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString& text) override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    void selection(int nummer, int* anfang, int* ende) const override;
+    int selectionCount() const override;
+    void addSelection(int anfang, int ende) override;
+    void removeSelection(int nummer) override;
+    void setSelection(int nummer, int anfang, int ende) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int anfang, int ende) const override;
+    int characterCount() const override;
+    QRect characterRect(int position) const override;
+    int offsetAtPoint(const QPoint& punkt) const override;
+    void scrollToSubstring(int anfang, int ende) override;
+    QString attributes(int position, int* anfang, int* ende) const override;
+    QString textBeforeOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
+    QString textAfterOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
+    QString textAtOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
+
+    void deleteText(int anfang, int ende) override;
+    void insertText(int position, const QString& text) override;
+    void replaceText(int anfang, int ende, const QString& text) override;
+
+private:
+    QPlainTextEdit* feld() const;
+    // The line on screen around a position: [anfang, ende), a paragraph's last line with its break.
+    void zeileBei(int position, int* anfang, int* ende) const;
+};
+
+// A list. Like Qt's own, except that a line claims the focus only while its list has it, and the
+// lines of a hidden list are not showing: Qt takes both from the list's current line alone, so a
+// hidden list and the control that has the focus both claimed it.
+class Liste : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit Liste(QListView* liste);
+    ~Liste() override;
+
+    QAccessible::State state() const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* child(int nummer) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* kind) const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int zeile, int spalte) const override;
+    int selectedCellCount() const override { return selectedRowCount(); }
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return childCount(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int zeile) const override;
+    bool selectRow(int zeile) override;
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { zeilenVergessen(); }
+
+private:
+    QListView* liste() const;
+    void zeilenVergessen();
+    mutable QHash<int, QAccessible::Id> zeilen;  // the lines' interfaces, by row
+};
