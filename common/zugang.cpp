@@ -34,8 +34,6 @@ QAccessibleInterface* zugangBauen(const QString& klasse, QObject* objekt)
         return new QAccessibleWidget(w, QAccessible::Window);
     if (auto* feld = qobject_cast<QLineEdit*>(w))
         return new Zeilenfeld(feld);
-    if (auto* feld = qobject_cast<QPlainTextEdit*>(w))
-        return new Textbereich(feld);
     if (auto* liste = qobject_cast<QListView*>(w))
         return new Liste(liste);
     if (auto* feld = qobject_cast<QPlainTextEdit*>(w->parentWidget()); feld && feld->viewport() == w)

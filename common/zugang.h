@@ -5,8 +5,9 @@
 //   ZugangEinrichten();
 //
 // It mends what Qt 6.4 reports in a way the screen reader Orca misreads:
-// - text fields and lists have accessible interfaces of our own (zugangsklassen.h): whole
-//   text runs, empty lines said as such, and no hidden or unfocused list claiming the focus;
+// - one-line fields and lists have accessible interfaces of our own (zugangsklassen.h): whole
+//   text runs, and no hidden or unfocused list (nor the inner area of a multi-line field)
+//   claiming the focus;
 // - a list that takes the focus reports only itself, never its current line; the focus is
 //   reported on the current line, as a user needs to hear it;
 // - a field that moves its caret while it takes the focus reports the caret before the focus,

@@ -1,4 +1,4 @@
-// The accessible interfaces of our own for three kinds of Qt controls, as the screen reader is
+// The accessible interfaces of our own for two kinds of Qt controls, as the screen reader is
 // to see them (Qt 6.4's own differ where the comments say). Built by ZugangEinrichten's factory
 // (zugang.cpp); nothing else creates them.
 #pragma once
@@ -8,7 +8,6 @@
 
 class QLineEdit;
 class QListView;
-class QPlainTextEdit;
 
 // A one-line text field. Like Qt's own, except that the text attributes (there are none) form one
 // run over the whole text: Qt reports empty runs, and Orca then cuts the last character it reads.
@@ -42,45 +41,6 @@ public:
 private:
     QLineEdit* feld() const;
     QString inhalt() const;  // the text, or the masked text of a password field
-};
-
-// A multi-line text field. Like Qt's own, except that a line is reported with the line break
-// that ends its paragraph: Qt reports an empty line as no text at all, and Orca then says
-// nothing for it when the field takes the focus (it says "leer" for a line that is "\n").
-class Textbereich : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
-public:
-    explicit Textbereich(QPlainTextEdit* feld);
-
-    QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
-    QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType t) override;
-
-    void selection(int nummer, int* anfang, int* ende) const override;
-    int selectionCount() const override;
-    void addSelection(int anfang, int ende) override;
-    void removeSelection(int nummer) override;
-    void setSelection(int nummer, int anfang, int ende) override;
-    int cursorPosition() const override;
-    void setCursorPosition(int position) override;
-    QString text(int anfang, int ende) const override;
-    int characterCount() const override;
-    QRect characterRect(int position) const override;
-    int offsetAtPoint(const QPoint& punkt) const override;
-    void scrollToSubstring(int anfang, int ende) override;
-    QString attributes(int position, int* anfang, int* ende) const override;
-    QString textBeforeOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
-    QString textAfterOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
-    QString textAtOffset(int position, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
-
-    void deleteText(int anfang, int ende) override;
-    void insertText(int position, const QString& text) override;
-    void replaceText(int anfang, int ende, const QString& text) override;
-
-private:
-    QPlainTextEdit* feld() const;
-    // The line on screen around a position: [anfang, ende), a paragraph's last line with its break.
-    void zeileBei(int position, int* anfang, int* ende) const;
 };
 
 // A list. Like Qt's own, except that a line claims the focus only while its list has it, and the

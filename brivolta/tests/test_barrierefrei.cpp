@@ -114,33 +114,7 @@ private slots:
         QTRY_VERIFY(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(s.f->TxtKoerper)) != vorher);
         QAccessibleInterface* feld = QAccessible::queryAccessibleInterface(s.f->TxtKoerper);
         QVERIFY(feld->state().focused && feld->state().editable && !feld->state().readOnly);
-        // The caret at the start of the quote, on its empty first line.
-        QCOMPARE(feld->textInterface()->cursorPosition(), 0);
-        int anfang = -1, ende = -1;
-        QCOMPARE(feld->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &anfang, &ende), QString("\n"));
-    }
-
-    // A line of a multi-line field is reported with the break that ends its paragraph, so that an
-    // empty line is "\n" and not nothing.
-    void zeilenMitUmbruch()
-    {
-        QPlainTextEdit feld;
-        feld.setPlainText("\nZwei\n\nVier");
-        QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(&feld)->textInterface();
-        QVERIFY(t);
-        int a = -1, e = -1;
-        QCOMPARE(t->textAtOffset(0, QAccessible::LineBoundary, &a, &e), QString("\n"));
-        QCOMPARE(t->textAtOffset(3, QAccessible::LineBoundary, &a, &e), QString("Zwei\n"));
-        QCOMPARE(a, 1);
-        QCOMPARE(e, 6);
-        QCOMPARE(t->textAtOffset(6, QAccessible::LineBoundary, &a, &e), QString("\n"));
-        QCOMPARE(t->textAtOffset(10, QAccessible::LineBoundary, &a, &e), QString("Vier"));
-        QCOMPARE(t->textAtOffset(11, QAccessible::LineBoundary, &a, &e), QString("Vier"));
-        QCOMPARE(t->textAfterOffset(0, QAccessible::LineBoundary, &a, &e), QString("Zwei\n"));
-        QCOMPARE(t->textBeforeOffset(7, QAccessible::LineBoundary, &a, &e), QString("\n"));
-        QCOMPARE(t->textBeforeOffset(0, QAccessible::LineBoundary, &a, &e), QString());
-        QCOMPARE(t->textAfterOffset(8, QAccessible::LineBoundary, &a, &e), QString());
-        QCOMPARE(t->characterCount(), 11);
+        QCOMPARE(feld->textInterface()->cursorPosition(), 0);  // at the start of the quote
     }
 
     // The help page shown by brivolta itself: read-only, named, with the page's text; Escape
