@@ -54,9 +54,10 @@ void ordnen(QAccessibleEvent* e)
         auto* liste = qobject_cast<QListView*>(o);
         if (liste && e->child() < 0) {
             gemeldeterFokus = o;
-            const QModelIndex zeile = liste->currentIndex();
+            const QModelIndex zeile = GemeldeteZeile(liste);
             if (zeile.isValid()) {
-                // The list takes the focus: what the user needs is its current line.
+                // The list takes the focus: what the user needs is its current line (a line
+                // that is not selected is not announced: Enter would not act on it).
                 QAccessibleEvent aufZeile(o, QAccessible::Focus);
                 aufZeile.setChild(zeile.row());
                 weitergeben(&aufZeile);
@@ -67,6 +68,21 @@ void ordnen(QAccessibleEvent* e)
         if (liste && o != gemeldeterFokus)
             return;  // a line of a list whose own focus comes later (it was filled on taking it)
         gemeldeterFokus = o;
+        break;
+    }
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd: {
+        // The first line selected in a list that has the focus without a selected line (the
+        // address book opens so): the focus is told on that line, as a move would be.
+        auto* liste = qobject_cast<QListView*>(o);
+        if (liste && liste->hasFocus() && o == gemeldeterFokus && e->child() >= 0 &&
+            GemeldeteZeile(liste).row() == e->child()) {
+            weitergeben(e);
+            QAccessibleEvent aufZeile(o, QAccessible::Focus);
+            aufZeile.setChild(e->child());
+            weitergeben(&aufZeile);
+            return;
+        }
         break;
     }
     case QAccessible::TextCaretMoved:

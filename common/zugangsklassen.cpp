@@ -145,6 +145,14 @@ void Zeilenfeld::replaceText(int anfang, int ende, const QString& text)
 
 // ---- Liste ---------------------------------------------------------------------------------
 
+QModelIndex GemeldeteZeile(const QAbstractItemView* liste)
+{
+    const QModelIndex zeile = liste->currentIndex();
+    const bool gewaehlt = liste->selectionMode() == QAbstractItemView::NoSelection ||
+                          (liste->selectionModel() && liste->selectionModel()->isSelected(zeile));
+    return zeile.isValid() && gewaehlt ? zeile : QModelIndex();
+}
+
 namespace {
 
 // One line of a list.
@@ -193,7 +201,7 @@ public:
         s.invisible = !liste->isVisible() || !sichtbar.intersects(rect());
         s.selected = liste->selectionModel()->isSelected(zeile);
         // The current line has the focus only while its list has it.
-        s.focused = liste->hasFocus() && liste->currentIndex() == zeile;
+        s.focused = liste->hasFocus() && GemeldeteZeile(liste) == zeile;
         if (zeile.flags() & Qt::ItemIsSelectable) {
             s.selectable = true;
             s.focusable = true;
@@ -254,7 +262,7 @@ void Liste::zeilenVergessen()
 QAccessible::State Liste::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
-    s.focused = s.focused && !liste()->currentIndex().isValid();  // otherwise its current line has it
+    s.focused = s.focused && !GemeldeteZeile(liste()).isValid();  // otherwise its current line has it
     s.multiSelectable = liste()->selectionMode() == QAbstractItemView::MultiSelection;
     s.extSelectable = liste()->selectionMode() == QAbstractItemView::ExtendedSelection;
     return s;

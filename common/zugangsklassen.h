@@ -6,8 +6,14 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
+class QAbstractItemView;
 class QLineEdit;
 class QListView;
+class QModelIndex;
+
+// The line that a list reports as having the focus (while the list has it): its current line
+// when that is selected. A list whose current line is not selected keeps the focus itself.
+QModelIndex GemeldeteZeile(const QAbstractItemView* liste);
 
 // A one-line text field. Like Qt's own, except that the text attributes (there are none) form one
 // run over the whole text: Qt reports empty runs, and Orca then cuts the last character it reads.

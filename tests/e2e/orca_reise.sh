@@ -3,8 +3,8 @@
 # programs, driven only by keys: brivolta starts on three mails, the user moves in the list,
 # opens a mail, tabs through its header fields, goes back to the list, answers, sends (result
 # box and the question whether the copy stays), leaves a new mail (the draft question), fetches
-# (result box), looks up an address in the address book; then kontoset: its first field and one
-# of its validation messages. Orca runs headless (orca_hoeren.sh); Dovecot and exim are real.
+# (result box), looks up an address in the address book, reads the help, opens an input box;
+# then kontoset: its first field, one of its validation messages and its help. Orca runs headless (orca_hoeren.sh); Dovecot and exim are real.
 #
 #   orca_reise.sh BUILDORDNER QUELLORDNER [SCHRITT]
 # With SCHRITT (start, liste, oeffnen, kopf, zurueck, antwort, senden, entwurf, abruf,
@@ -155,11 +155,12 @@ schritt kopf
 sagt '.*Stadtbibliothek.*Ihre Ausleihe läuft bald ab.*' Escape
 schritt zurueck
 
-# R on an open mail: the focus stays in the message text; nothing else claims it.
+# R on an open mail: the focus stays in the message text, which is now editable and announced
+# again so (its caret stays at the start of the quote, on the empty first line, which Orca does
+# not read when it presents a field); nothing else claims the focus.
 sagt '.*Nachrichtentext.*' Return
-bash "$H" marke
-bash "$H" tasten r
-nie '(Von:|Liste mit .*|erika@example\.de\.?)'
+sagt 'Nachrichtentext Text\.' r
+nie '(Von:|Liste mit .*|erika@example\.de\.?|.*nur lesbar.*)'
 schritt antwort
 
 # Sending: the result box with its question whether the copy stays, then the list again.
@@ -182,12 +183,16 @@ bash "$H" tasten Return
 sagt '[0-9]+\.[0-9]+\. .*' Right
 schritt abruf
 
-# The address book from the To field of a new mail: the window and its line.
+# The address book from the To field of a new mail: the window and its list, no line while none
+# is selected; Down selects the first; Enter brings its address into the field, heard there.
 sagt '.*Nachrichtentext.*' Return
 sagt '.*An:.*' n
-sagt '.*klaus\.becker@example\.de Klaus Becker.*' space
+sagt 'Liste mit 1 Eintrag\.' space
 danach '.*Adressbuch.*'
-sagt '.*An:.*' Return
+nie '.*klaus\.becker.*'
+sagt '.*klaus\.becker@example\.de Klaus Becker.*' Down
+sagt 'klaus\.becker@example\.de\.?' Return
+danach '.*An:.*'
 sagt '.*Diese Nachricht als Entwurf speichern\?.*' Escape
 bash "$H" tasten Return
 schritt adressbuch
@@ -205,6 +210,11 @@ schritt hilfe
 sagt ' *Posteingang\.' Left
 sagt ' *anlagen\.' Home
 nie ' */\.?'
+# An input box (Ctrl+O, a new folder): its name, its prompt on the field, the field's text.
+sagt 'brivolta Dialog\.' ctrl+o
+danach 'Geben Sie bitte einen neuen Ordnernamen an Text\.'
+danach 'Neuer Ordner ausgewählt\.'
+bash "$H" tasten Escape
 schritt ordner
 
 # --- kontoset: the first field, one validation message --------------------------------------
@@ -216,5 +226,9 @@ sagt '.*Postausgangsserver \(SMTP\).*127\.0\.0\.1.*|.*127\.0\.0\.1.*' Tab
 bash "$H" tasten ctrl+a BackSpace
 sagt '.*Syntaxfehler bei den Serverangaben!.*' ctrl+s
 sagt '.*Postausgangsserver \(SMTP\).*' Return
+# Its help (Alt+H) without a program for HTML: its own help window; Escape returns to the field.
+sagt '.*Kontenfenster - Hilfe.*' Alt_gehalten+h
+danach 'Hilfe nur lesbar Text\.'
+sagt '.*Postausgangsserver \(SMTP\).*' Escape
 schritt kontoset
 echo "Orca hat jeden Schritt gesagt."
