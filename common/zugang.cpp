@@ -2,6 +2,7 @@
 
 #include "zugangsklassen.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QLineEdit>
@@ -56,8 +57,7 @@ void ordnen(QAccessibleEvent* e)
             gemeldeterFokus = o;
             const QModelIndex zeile = GemeldeteZeile(liste);
             if (zeile.isValid()) {
-                // The list takes the focus: what the user needs is its current line (a line
-                // that is not selected is not announced: Enter would not act on it).
+                // The list takes the focus: what the user needs is its current line.
                 QAccessibleEvent aufZeile(o, QAccessible::Focus);
                 aufZeile.setChild(zeile.row());
                 weitergeben(&aufZeile);
@@ -72,8 +72,8 @@ void ordnen(QAccessibleEvent* e)
     }
     case QAccessible::Selection:
     case QAccessible::SelectionAdd: {
-        // The first line selected in a list that has the focus without a selected line (the
-        // address book opens so): the focus is told on that line, as a move would be.
+        // The first line selected in a list that kept the focus itself (NurGewaehlteZeileMelden):
+        // the focus is told on that line, as a move would be.
         auto* liste = qobject_cast<QListView*>(o);
         if (liste && liste->hasFocus() && o == gemeldeterFokus && e->child() >= 0 &&
             GemeldeteZeile(liste).row() == e->child()) {
@@ -144,3 +144,5 @@ void NurLesbarSetzen(QWidget* feld, bool nurLesbar)
         QAccessible::updateAccessibility(&fokus);
     });
 }
+
+void NurGewaehlteZeileMelden(QAbstractItemView* liste) { liste->setProperty("zugangNurGewaehlt", true); }

@@ -19,11 +19,17 @@
 // NurLesbarSetzen locks or unlocks a text field (QLineEdit or QPlainTextEdit). When the field has
 // the focus, the screen reader announces it anew with its new state and the line at the caret;
 // otherwise Orca would go on presenting it as it was ("nur lesbar").
+//
+// NurGewaehlteZeileMelden marks a list that acts on its selected line only (Enter takes the
+// selected one) and may have none: the current line under the focus frame, which Qt gives it on
+// taking the focus, is not announced until it is selected; until then the list itself is.
 #pragma once
 
+class QAbstractItemView;
 class QString;
 class QWidget;
 
 void ZugangEinrichten();
 void AlsHauptfensterMelden(QWidget* fenster, const QString& name);
 void NurLesbarSetzen(QWidget* feld, bool nurLesbar);
+void NurGewaehlteZeileMelden(QAbstractItemView* liste);

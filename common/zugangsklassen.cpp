@@ -148,9 +148,10 @@ void Zeilenfeld::replaceText(int anfang, int ende, const QString& text)
 QModelIndex GemeldeteZeile(const QAbstractItemView* liste)
 {
     const QModelIndex zeile = liste->currentIndex();
-    const bool gewaehlt = liste->selectionMode() == QAbstractItemView::NoSelection ||
-                          (liste->selectionModel() && liste->selectionModel()->isSelected(zeile));
-    return zeile.isValid() && gewaehlt ? zeile : QModelIndex();
+    if (!liste->property("zugangNurGewaehlt").toBool())
+        return zeile;
+    const bool gewaehlt = liste->selectionModel() && liste->selectionModel()->isSelected(zeile);
+    return gewaehlt ? zeile : QModelIndex();
 }
 
 namespace {

@@ -11,8 +11,8 @@ class QLineEdit;
 class QListView;
 class QModelIndex;
 
-// The line that a list reports as having the focus (while the list has it): its current line
-// when that is selected. A list whose current line is not selected keeps the focus itself.
+// The line that a list reports as having the focus (while the list has it): its current line;
+// in a list marked by NurGewaehlteZeileMelden only while that line is selected.
 QModelIndex GemeldeteZeile(const QAbstractItemView* liste);
 
 // A one-line text field. Like Qt's own, except that the text attributes (there are none) form one

@@ -6,6 +6,7 @@
 #include "plattform.h"
 #include "tasten.h"
 #include "texte.h"
+#include "zugang.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@ LookUp::LookUp(Programmwerte& werte, QWidget* parent, LookUpZustand* zustand)
 
     LstLookup = new QListWidget(this);
     LstLookup->setAccessibleName(QStringLiteral("Adressen"));
+    NurGewaehlteZeileMelden(LstLookup);  // it opens with nothing selected; OK takes the selection
     auto knopf = [this](const QString& text) {
         auto* k = new QPushButton(text, this);
         k->setAccessibleName(QString(text).remove(QLatin1Char('&')));
