@@ -99,6 +99,27 @@ private slots:
         QVERIFY(!QAccessible::queryAccessibleInterface(s.f->LstMails)->child(0)->state().invisible);
     }
 
+    // The address book opens with nothing selected: its list, not the line under the focus frame,
+    // has the focus for the screen reader (OK would take nothing), until an arrow key selects.
+    void adressbuchOhneAuswahl()
+    {
+        Testinstallation inst;
+        inst.anlegen("adrbuch.txt", "erika@example.de Erika Muster\r\n");
+        SkriptPlattform sp;
+        LookUp l(inst.werte);
+        l.show();
+        l.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&l));
+        QTRY_VERIFY(l.LstLookup->hasFocus());
+        QAccessibleInterface* liste = QAccessible::queryAccessibleInterface(l.LstLookup);
+        QVERIFY(liste->state().focused);
+        QVERIFY(!liste->child(0)->state().focused);
+        QTest::keyClick(l.LstLookup, Qt::Key_Down);
+        QVERIFY(l.LstLookup->currentItem()->isSelected());
+        QVERIFY(!liste->state().focused);
+        QVERIFY(liste->child(0)->state().focused);
+    }
+
     // R in an opened mail unlocks the message text under the focus: the field is presented anew
     // (a new accessible object, so that the screen reader announces it), now editable.
     void antwortNeuAngesagt()

@@ -2,6 +2,7 @@
 // scripted seam; every test in its own throw-away installation folder.
 #include "konto.h"
 #include "kontoregeln.h"
+#include "hilfefenster.h"
 #include "kontoset.h"
 #include "skriptplattform.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -397,6 +399,31 @@ private slots:
         QCOMPARE(s.von("Oeffnen").size(), 1);
         QCOMPARE(s.von("Oeffnen")[0].text, erwartet);
         QCOMPARE(fenster->Txt[0]->text(), QString());
+    }
+
+    // Without a program for the page, kontoset shows it itself, read-only; Escape returns to the
+    // field the user was in.
+    void hilfeOhneProgramm()
+    {
+        SkriptPlattform s;
+        s.oeffnenErfolg = false;
+        Installation inst;
+        QVERIFY(Oeffnen(inst));
+        fenster->Txt[0]->setFocus();
+        QTRY_VERIFY(fenster->Txt[0]->hasFocus());
+        QString titel;
+        bool nurLesbar = false;
+        QTimer::singleShot(0, [&] {
+            auto* hilfe = qobject_cast<Hilfefenster*>(QApplication::activeModalWidget());
+            QVERIFY(hilfe);
+            titel = hilfe->windowTitle();
+            nurLesbar = hilfe->Text->isReadOnly() && hilfe->focusWidget() == hilfe->Text;
+            QTest::keyClick(hilfe->Text, Qt::Key_Escape);
+        });
+        QTest::keyClick(fenster->Txt[0], Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(titel, QString("Kontenfenster - Hilfe"));
+        QVERIFY(nurLesbar);
+        QCOMPARE(fenster->focusWidget(), fenster->Txt[0]);  // where the focus returns
     }
 
     void speichernMitTasten()
