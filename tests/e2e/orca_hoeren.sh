@@ -26,7 +26,8 @@
 # ORCA_HOEREN_DIR  run folder (default: orca-hoeren in $TMPDIR or /tmp); one run per folder.
 # ORCA_SPRACHE     Orca's language (default de: German role names and messages).
 # ORCA_STILLE      tenths of a second without Orca activity that count as quiet (default 5).
-# Orca refuses to start while another Orca of the same user runs anywhere on the machine.
+# ORCA_WARTEN      seconds to wait for another Orca of the same user to end (default 300): Orca
+#                  refuses to start while one runs anywhere on the machine.
 set -uo pipefail
 HIER=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 D=${ORCA_HOEREN_DIR:-${TMPDIR:-/tmp}/orca-hoeren}
@@ -95,16 +96,21 @@ beende() {  # beende PID...: TERM, up to 2 s, then KILL; only processes of this 
 start() {
   [ -e "$D" ] && fehler "$D exists: run 'stop' first"
   # Orca itself refuses to start while any other process of this user is named orca (pgrep -x
-  # orca), even a dead one not yet reaped: a live one is an error, a zombie is waited for.
-  local i p alle lebende
-  for ((i = 0; i < 60; i++)); do
+  # orca), even a dead one not yet reaped: it is waited for, a live one (another run on the
+  # machine, e.g. a second test suite) up to ORCA_WARTEN seconds (default 300), a zombie 6 s.
+  local i p alle lebende="" zombies=0
+  for ((i = 0; i < ${ORCA_WARTEN:-300} * 10; i++)); do
+    lebende=""
     alle=$(pgrep -u "$(id -u)" -x orca)
     [ -z "$alle" ] && break
-    lebende=""
     for p in $alle; do lebt "$p" && lebende+="$p "; done
-    [ -n "$lebende" ] && fehler "another Orca of this user runs: pid $lebende"
+    if [ -z "$lebende" ]; then
+      zombies=$((zombies + 1))
+      [ $zombies -ge 60 ] && break
+    fi
     sleep 0.1
   done
+  [ -n "${lebende:-}" ] && fehler "another Orca of this user runs: pid $lebende"
   mkdir -p "$D"/home "$D"/xdg "$D"/prefs "$D"/spd || fehler "cannot create $D"
   chmod 700 "$D/xdg"
   cp "$HIER"/orca/user-settings.conf "$HIER"/orca/orca-customizations.py "$D/prefs/" \
