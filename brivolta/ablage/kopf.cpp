@@ -342,9 +342,8 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
                 break;
             pos = strich + 1;
         }
-        qsizetype ende = anfang.indexOf('\n', pos);
-        if (ende < 0)
-            ende = anfang.size();
+        const char* zeilenende = static_cast<const char*>(std::memchr(anfang.data() + pos, '\n', size_t(anfang.size() - pos)));
+        const qsizetype ende = zeilenende ? zeilenende - anfang.data() : anfang.size();
         QByteArrayView zeile = anfang.sliced(pos, ende - pos);
         pos = ende + 1;
         if (zeile.endsWith('\r'))
@@ -370,10 +369,14 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
                 feld += zeile;
             continue;
         }
-        FeldAuswerten(feld, teil);
-        feld.clear();
+        if (!feld.isEmpty()) {
+            FeldAuswerten(feld, teil);
+            feld.clear();
+        }
         if (!zeile.isEmpty()) {
-            if (BeginntOhneFall(zeile, "Content-Type:") || BeginntOhneFall(zeile, "Content-Disposition:"))
+            // Most head lines do not begin with a C: they need no closer look.
+            const bool c = (zeile.front() | 0x20) == 'c';
+            if (c && (BeginntOhneFall(zeile, "Content-Type:") || BeginntOhneFall(zeile, "Content-Disposition:")))
                 feld = zeile.toByteArray();
             continue;
         }
