@@ -4,13 +4,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -487,9 +487,24 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
         quint32(crc32(0, reinterpret_cast<const Bytef*>(daten.constData() + Kopflaenge), uInt(daten.size() - Kopflaenge)));
     std::memcpy(daten.data() + 16, &pruefsumme, 4);
 
-    QSaveFile f(pfad);
-    if (f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size())
-        f.commit();
+    // Written to a temporary name and renamed over the old index, but not synced to the disk:
+    // it is a cache, and whatever a crash leaves of it fails its checks and is written anew.
+    QByteArray vorlaeufig = PfadBytes(pfad) + ".XXXXXX";
+    const int f = mkostemp(vorlaeufig.data(), O_CLOEXEC);
+    if (f < 0)
+        return;
+    qsizetype geschrieben = 0;
+    while (geschrieben < daten.size()) {
+        const ssize_t n = write(f, daten.constData() + geschrieben, size_t(daten.size() - geschrieben));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        geschrieben += n;
+    }
+    const bool ok = close(f) == 0 && geschrieben == daten.size();
+    if (!ok || ::rename(vorlaeufig.constData(), PfadBytes(pfad).constData()) != 0)
+        unlink(vorlaeufig.constData());
 }
 
 void KopfindexEntfernen(const QString& ordnerPfad)
