@@ -324,27 +324,31 @@ Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool all
     if (m.name.isEmpty())
         m.name = QString::fromLatin1(m.roh);
     struct stat st;
-    const bool bekannt = fstatat(ordnerFd, m.roh.constData(), &st, 0) == 0;
-    if (!bekannt && errno == ENOENT)
-        return Zustand::Fehlt;
-    if (bekannt && S_ISREG(st.st_mode) && st.st_size == 0)
-        return Zustand::Leer;
-    if (alleDateien) {
-        m.zeile = DateinameAnzeige(m.name);
-        return Zustand::Gelistet;
-    }
-    Satzteile t;
-    if (bekannt && !satz.isEmpty() && SatzLesen(satz, t) && t.kennung == Kennung::Von(st)) {
-        m.satz = satz;
-        m.zeile = QString::fromUtf8(t.zeile);
-        m.ausIndex = m.speichern = true;
-        return Zustand::Gelistet;
+    // A file the index does not know is measured once it is open (see below).
+    if (alleDateien || !satz.isEmpty()) {
+        const bool bekannt = fstatat(ordnerFd, m.roh.constData(), &st, 0) == 0;
+        if (!bekannt && errno == ENOENT)
+            return Zustand::Fehlt;
+        if (bekannt && S_ISREG(st.st_mode) && st.st_size == 0)
+            return Zustand::Leer;
+        if (alleDateien) {
+            m.zeile = DateinameAnzeige(m.name);
+            return Zustand::Gelistet;
+        }
+        Satzteile t;
+        if (bekannt && SatzLesen(satz, t) && t.kennung == Kennung::Von(st)) {
+            m.satz = satz;
+            m.zeile = QString::fromUtf8(t.zeile);
+            m.ausIndex = m.speichern = true;
+            return Zustand::Gelistet;
+        }
     }
     const int f = openat(ordnerFd, m.roh.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f < 0 && errno == ENOENT)
         return Zustand::Fehlt;
     const qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer.data(), puffer.size());
-    const bool gemessen = f >= 0 && fstat(f, &st) == 0;
+    // a file that cannot be opened is measured by its name (an empty one goes all the same)
+    const bool gemessen = f >= 0 ? fstat(f, &st) == 0 : fstatat(ordnerFd, m.roh.constData(), &st, 0) == 0;
     if (f >= 0)
         close(f);
     if (gelesen == 0 && gemessen && S_ISREG(st.st_mode) && st.st_size == 0)
