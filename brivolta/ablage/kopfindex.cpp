@@ -41,6 +41,9 @@ constexpr qsizetype Kopflaenge = 24;
 // Work is handed out in blocks of this many files.
 constexpr size_t Block = 64;
 
+// The bytes of a mail file read first (KopfwerteAusAnfang).
+constexpr qsizetype ErsterTeil = 8192;
+
 struct Kennung {
     quint64 groesse = 0, inode = 0;
     qint64 geaendert = 0, umbenannt = 0;  // st_mtim and st_ctim in ns
@@ -346,7 +349,12 @@ Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool all
     const int f = openat(ordnerFd, m.roh.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f < 0 && errno == ENOENT)
         return Zustand::Fehlt;
-    const qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer.data(), puffer.size());
+    // The first 8 KB first: most heads end in them, and the rest of the bytes is then not needed.
+    qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer.data(), ErsterTeil);
+    Kopfwerte werte;
+    bool genug = gelesen < ErsterTeil || KopfwerteAusAnfang(QByteArrayView(puffer.constData(), gelesen), werte);
+    if (!genug)
+        gelesen += AnfangLesen(f, puffer.data() + gelesen, puffer.size() - gelesen);
     // a file that cannot be opened is measured by its name (an empty one goes all the same)
     const bool gemessen = f >= 0 ? fstat(f, &st) == 0 : fstatat(ordnerFd, m.roh.constData(), &st, 0) == 0;
     if (f >= 0)
@@ -359,7 +367,8 @@ Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool all
         m.zeile = ListenzeileBilden(m.name, Kopfwerte());
         return Zustand::Gelistet;
     }
-    const Kopfwerte werte = KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen));
+    if (!genug || gelesen < ErsterTeil)
+        werte = KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen));
     m.zeile = ListenzeileBilden(m.name, werte);
     const Kennung kennung = Kennung::Von(st);
     m.eigen = SatzBilden(m.roh, kennung, werte, m.zeile);
