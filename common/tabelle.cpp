@@ -122,15 +122,39 @@ bool PasstInSchritt(const QList<TabellenEintrag>& eintraege, qsizetype von, qsiz
     return true;
 }
 
+// The first code units of a text (up to four) packed into one number, with the mask of the units
+// it holds: two texts can only begin alike where their packed beginnings agree under the mask.
+struct Anfang {
+    quint64 wert = 0, maske = 0;
+};
+Anfang AnfangVon(QStringView t)
+{
+    Anfang a;
+    if (t.size() >= 4) {
+        std::memcpy(&a.wert, t.data(), sizeof a.wert);
+        a.maske = ~quint64(0);
+        return a;
+    }
+    for (qsizetype k = 0; k < qMin<qsizetype>(4, t.size()); ++k) {
+        a.wert |= quint64(t[k].unicode()) << (16 * k);
+        a.maske |= quint64(0xFFFF) << (16 * k);
+    }
+    return a;
+}
+
 // One sweep over the text for the entries von..bis-1: at every place the first of them that fits
 // is replaced and the sweep goes on behind it. The places worth a look are found by searching for
-// each first character of the entries, so text without them is passed at the speed of a search.
+// each first character of the entries, so text without them is passed at the speed of a search;
+// at such a place an entry is compared in full only when its first units agree.
 void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype bis, QString& text)
 {
     QString anfaenge;
-    for (qsizetype i = von; i < bis; ++i)
+    std::vector<Anfang> schluessel;
+    for (qsizetype i = von; i < bis; ++i) {
         if (!anfaenge.contains(eintraege[i].suche[0]))
             anfaenge += eintraege[i].suche[0];
+        schluessel.push_back(AnfangVon(eintraege[i].suche));
+    }
     const QStringView t(text);
     std::vector<qsizetype> naechste;  // for each first character its next place, -1 when none is left
     for (const QChar c : std::as_const(anfaenge))
@@ -147,9 +171,11 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
     qsizetype kopiertBis = 0;
     for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
         qsizetype weiter = p + 1;
+        const quint64 hier = AnfangVon(t.sliced(p)).wert;
         for (qsizetype i = von; i < bis; ++i) {
+            const Anfang& a = schluessel[size_t(i - von)];
             const TabellenEintrag& e = eintraege[i];
-            if (e.suche[0] != t[p] || !StehtBei(t, p, e.suche))
+            if ((hier & a.maske) != a.wert || !StehtBei(t, p, e.suche))
                 continue;
             if (!geaendert) {
                 neu.reserve(t.size() + t.size() / 8);

@@ -11,6 +11,7 @@
 // GMime alone: parse the file, read the head values, decode the text and HTML parts to UTF-8
 //   and every attachment completely (its decoded size), as a C program would.
 // Each side runs in turns (alternating who goes first) after one warm-up; the medians count.
+// At the end the three factors against the goal, and the machine's load.
 //
 //   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style]
 #include "form1.h"
@@ -230,6 +231,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns at every window it shows; nothing of it matters here.
+    qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& text) {
+        if (typ != QtWarningMsg && typ != QtDebugMsg && typ != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QApplication app(argc, argv);
     int runden = 7;
     QString ordner;
@@ -262,9 +268,11 @@ int main(int argc, char** argv)
     struct Fall {
         const char* name;
         QString datei;
+        const char* beschreibung;
     };
-    std::vector<Fall> faelle{
-        {"gross", "20100302_090449_1.eml"}, {"html", "20100302_090449_2.eml"}, {"style", "20100302_090449_3.eml"}};
+    std::vector<Fall> faelle{{"gross", "20100302_090449_1.eml", "Mail von 20 MB"},
+                             {"html", "20100302_090449_2.eml", "HTML-Mail von 2,4 MB"},
+                             {"style", "20100302_090449_3.eml", "1 MB nicht geschlossener <style>"}};
     {
         QFile g(werte.PosteingangPfad + faelle[0].datei);
         g.open(QIODevice::WriteOnly);
@@ -285,6 +293,7 @@ int main(int argc, char** argv)
 
     std::printf("Öffnen einer Mail bis zum Text in Txt(5), gegen GMime allein (Median aus %d Runden)\n", runden);
     std::printf("%-6s %10s %12s %12s %8s\n", "Mail", "Größe", "brivolta", "GMime", "Faktor");
+    QByteArray zusammenfassung;
     for (const Fall& fall : faelle) {
         if (!nur.isEmpty() && nur != fall.name)
             continue;
@@ -331,6 +340,7 @@ int main(int argc, char** argv)
         const double a = Median(wir), b = Median(sie);
         std::printf("%-6s %7.1f MB %9.1f ms %9.1f ms %7.2fx\n", fall.name,
                     double(QFileInfo(pfad).size()) / (1024.0 * 1024.0), a, b, b > 0 ? a / b : 0.0);
+        zusammenfassung += QByteArray("  ") + fall.beschreibung + ": " + QByteArray::number(b > 0 ? a / b : 0.0, 'f', 2) + " x\n";
 
         // Where the time goes: the rendering, the HTML conversion and the body field, each alone.
         std::vector<double> anzeigen, html, feld;
@@ -353,5 +363,9 @@ int main(int argc, char** argv)
         std::printf("       davon MailAnzeigen %.1f ms, HtmlZuText %.1f ms, Txt(5) füllen %.1f ms (%lld Zeichen)\n",
                     Median(anzeigen), Median(html), Median(feld), static_cast<long long>(f.MailText.size()));
     }
+    QFile last(QStringLiteral("/proc/loadavg"));
+    last.open(QIODevice::ReadOnly);
+    std::printf("\nFaktoren gegen GMime allein (Ziel höchstens 2; Last: %s)\n%s", last.readLine().trimmed().constData(),
+                zusammenfassung.constData());
     return 0;
 }

@@ -9,9 +9,12 @@
 //                  the index anew)
 //   with index     the same build of the unchanged folder, its index in place
 //   drawn          the build with index plus the window's next layout and paint
-// and the memory the list and the table of file names hold.
+// and the memory the list and the table of file names hold. With --kalt also both builds after
+// the contents of the mail files and of the index were dropped from the page cache (the
+// directory and the inodes stay cached; that needs no rights).
+// At the end one table with the figures of the goals, and the machine's load.
 //
-//   bench_ordnerindex [--ordner DIR] [--runden N] [--behalten] [ANZAHL ...]   (default 10000 100000)
+//   bench_ordnerindex [--ordner DIR] [--runden N] [--behalten] [--kalt] [ANZAHL ...]   (default 10000 100000)
 // --behalten keeps the generated folders and uses them again at the next run.
 #include "form1.h"
 #include "kopf.h"
@@ -230,18 +233,50 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Drops the contents of every file of the folder from the page cache.
+void Verdraengen(const QString& ordner)
+{
+    DIR* d = opendir(QFile::encodeName(ordner).constData());
+    while (dirent* e = readdir(d)) {
+        const int f = openat(dirfd(d), e->d_name, O_RDONLY | O_CLOEXEC);
+        if (f < 0)
+            continue;
+        fdatasync(f);
+        posix_fadvise(f, 0, 0, POSIX_FADV_DONTNEED);
+        close(f);
+    }
+    closedir(d);
+}
+
+QByteArray Last()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("?");
+}
+
+struct Ergebnis {
+    int anzahl;
+    double boden, ohneIndex, mitIndex, speicher, kaltBoden = -1, kaltMitIndex = -1;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns at every window it shows; nothing of it matters here.
+    qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& text) {
+        if (typ != QtWarningMsg && typ != QtDebugMsg && typ != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QApplication app(argc, argv);
 
     QString basis = QDir::tempPath() + QStringLiteral("/brivolta-bench-ordnerindex/");
     int runden = 5;
-    bool behalten = false;
+    bool behalten = false, kalt = false;
     std::vector<int> anzahlen;
+    std::vector<Ergebnis> ergebnisse;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--ordner") && i + 1 < args.size())
@@ -250,6 +285,8 @@ int main(int argc, char* argv[])
             runden = args[++i].toInt();
         else if (args[i] == QLatin1String("--behalten"))
             behalten = true;
+        else if (args[i] == QLatin1String("--kalt"))
+            kalt = true;
         else
             anzahlen.push_back(args[i].toInt());
     }
@@ -363,11 +400,38 @@ int main(int argc, char* argv[])
                     double(nachher - vorher) / 1e6 * 10000.0 / anzahl);
         std::printf("Beispielzeilen: %s | %s\n", qPrintable(f.LstMails->item(0)->text()),
                     qPrintable(f.LstMails->item(anzahl / 2)->text()));
+        Ergebnis e{anzahl, b, o, a, double(nachher - vorher) / 1e6 * 10000.0 / anzahl};
+
+        if (kalt) {
+            // Cold: what must come from the disk. The floor reads every file; the build with
+            // index reads the index and asks for every file's identity.
+            Verdraengen(ordner);
+            e.kaltBoden = Boden(ordner, dateien) / 1e6;
+            Verdraengen(ordner);
+            QElapsedTimer t;
+            t.start();
+            f.OrdnerIndexAufbauen();
+            e.kaltMitIndex = t.nsecsElapsed() / 1e6;
+            std::printf("Kalt: Boden %.1f ms, Aufbau mit Index %.1f ms\n", e.kaltBoden, e.kaltMitIndex);
+        }
+        ergebnisse.push_back(e);
         std::fflush(stdout);
         if (!behalten)
             QDir(ordner).removeRecursively();
     }
     if (!behalten)
         QDir(basis).removeRecursively();
+
+    std::printf("\nErgebnis (Mediane aus %d Runden, warm; Last: %s)\n", runden, Last().constData());
+    std::printf("%8s %10s %22s %22s %16s\n", "Mails", "Boden", "ohne Index", "mit Index", "Speicher");
+    for (const Ergebnis& e : ergebnisse)
+        std::printf("%8d %7.0f ms %10.0f ms (%4.2f x) %10.0f ms (%4.2f x) %8.2f MB/10.000\n", e.anzahl, e.boden,
+                    e.ohneIndex, e.ohneIndex / e.boden, e.mitIndex, e.mitIndex / e.boden, e.speicher);
+    for (const Ergebnis& e : ergebnisse)
+        if (e.kaltBoden >= 0)
+            std::printf("%8d kalt: Boden %.0f ms, mit Index %.0f ms (%.2f x)\n", e.anzahl, e.kaltBoden, e.kaltMitIndex,
+                        e.kaltMitIndex / e.kaltBoden);
+    std::printf("Ziele: ohne Index höchstens 1,3 x Boden und unter 1 s für 100.000; mit Index höchstens 0,3 s "
+                "für 100.000 (kalt weit unter dem Boden); Speicher höchstens etwa 5 MB je 10.000 Mails\n");
     return 0;
 }

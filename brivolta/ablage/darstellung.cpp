@@ -69,12 +69,19 @@ void AnfuehrungszeichenSetzen(QString& text)
 namespace {
 const QString nichtZuOeffnen = QStringLiteral("Diese Mail kann nicht geöffnet werden!");
 
-// A scratch file in the installation folder, replaced whole.
+// A scratch file in the installation folder, replaced whole. It is written over and then cut to
+// its new length: emptying it first would make the file system free its blocks and allocate them
+// again, which costs more than writing a big text.
 void SchmierdateiSchreiben(const QString& pfad, const QString& text)
 {
     QFile f(pfad);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (f.write(bytes) == bytes.size())
+        f.resize(bytes.size());
+    else
+        f.resize(0);
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "htmltext.h"
 
-#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -16,12 +16,6 @@ bool IstNamensende(QStringView text, qsizetype i)
         return true;
     const QChar c = text[i];
     return c == QLatin1Char('>') || c == QLatin1Char('/') || c.isSpace();
-}
-
-// True when text holds at i the name (case-insensitive) followed by the end of a tag name.
-bool NameBei(QStringView text, qsizetype i, QLatin1StringView name)
-{
-    return text.mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0 && IstNamensende(text, i + name.size());
 }
 
 // The value of a numeric character reference starting at i ("&#" already seen at i), and the
@@ -111,9 +105,9 @@ namespace {
 // ahead is used again and what never comes is looked for only once, so that all the searches
 // of a run together read the text once: a mail of many "<style>" without their end tag is not
 // read again to its end for every one of them.
-class Vorwaertssuche {
+template <typename Suche> class Vorwaertssuche {
 public:
-    explicit Vorwaertssuche(std::function<qsizetype(qsizetype)> suche) : suche(std::move(suche)) {}
+    explicit Vorwaertssuche(Suche suche) : suche(suche) {}
     qsizetype ab(qsizetype von)
     {
         if (anfang < 0 || von < anfang || (treffer >= 0 && treffer < von)) {
@@ -124,9 +118,29 @@ public:
     }
 
 private:
-    std::function<qsizetype(qsizetype)> suche;
+    Suche suche;
     qsizetype anfang = -1;  // where the last search began; -1: none yet
     qsizetype treffer = -1;
+};
+
+bool IstAsciiBuchstabe(QChar c, char klein) { return (c.unicode() | 0x20) == char16_t(klein); }
+
+// True when the text holds at i the lower-case ASCII name in any letter case, followed by the
+// end of a tag name.
+inline bool NameBei(const QChar* t, qsizetype n, qsizetype i, std::string_view name)
+{
+    if (n - i < qsizetype(name.size()) || !IstAsciiBuchstabe(t[i], name[0]))
+        return false;
+    for (size_t k = 0; k < name.size(); ++k)
+        if (!IstAsciiBuchstabe(t[i + qsizetype(k)], name[k]))
+            return false;
+    return IstNamensende(QStringView(t, n), i + qsizetype(name.size()));
+}
+
+// The element whose content is dropped with its tags: its name and its end tag's search.
+template <typename Suche> struct Element {
+    std::string_view name;
+    Vorwaertssuche<Suche> endtag;
 };
 }  // namespace
 
@@ -134,51 +148,54 @@ QString TagsEntfernen(const QString& html)
 {
     QString aus(html.size(), Qt::Uninitialized);
     QChar* ziel = aus.data();
-    const QStringView text(html);
-    const qsizetype n = text.size();
+    const QChar* t = html.constData();
+    const qsizetype n = html.size();
+    auto zeichenAb = [t, n](char16_t z, qsizetype von) {
+        for (qsizetype p = von; p < n; ++p)
+            if (t[p].unicode() == z)
+                return p;
+        return qsizetype(-1);
+    };
 
-    // The end tag of a style or script element: "</style" or "</script" followed by the end of
-    // the name, and the ">" that closes it.
-    auto endtagSuche = [text](QLatin1StringView endtag) {
-        return Vorwaertssuche([text, endtag](qsizetype von) {
-            qsizetype p = von;
-            while ((p = text.indexOf(endtag, p, Qt::CaseInsensitive)) >= 0 && !IstNamensende(text, p + endtag.size()))
-                ++p;
-            return p;
-        });
+    // The end tag of a style or script element: "</" and the name followed by the end of the
+    // name; the ">" that closes it.
+    auto endtagSuche = [&](std::string_view name) {
+        return [t, n, name, zeichenAb](qsizetype von) {
+            for (qsizetype p = zeichenAb(u'<', von); p >= 0; p = zeichenAb(u'<', p + 1))
+                if (p + 1 < n && t[p + 1] == QLatin1Char('/') && NameBei(t, n, p + 2, name))
+                    return p;
+            return qsizetype(-1);
+        };
     };
-    struct Element {
-        QLatin1StringView name;
-        Vorwaertssuche endtag;
-    };
-    Element elemente[] = {{QLatin1StringView("style"), endtagSuche(QLatin1StringView("</style"))},
-                          {QLatin1StringView("script"), endtagSuche(QLatin1StringView("</script"))}};
-    Vorwaertssuche schliessend([text](qsizetype von) { return text.indexOf(QLatin1Char('>'), von); });
+    using Endtagsuche = decltype(endtagSuche(std::string_view()));
+    Element<Endtagsuche> elemente[] = {{"style", Vorwaertssuche(endtagSuche("style"))},
+                                       {"script", Vorwaertssuche(endtagSuche("script"))}};
+    Vorwaertssuche schliessend([zeichenAb](qsizetype von) { return zeichenAb(u'>', von); });
 
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('>')) {
+        const char16_t c = t[i].unicode();
+        if (c == u'>') {
             *ziel++ = QLatin1Char(' ');
             ++i;
             continue;
         }
-        if (c != QLatin1Char('<')) {
-            *ziel++ = c;
+        if (c != u'<') {
+            *ziel++ = t[i];
             ++i;
             continue;
         }
         // A tag: everything up to the next ">" becomes one space. Without a ">" the rest of the
         // text is inside the tag.
         qsizetype ende;
-        if (text.mid(i, 4) == QLatin1String("<!--")) {
-            ende = text.indexOf(QLatin1String("-->"), i + 4);
+        if (n - i >= 4 && t[i + 1] == QLatin1Char('!') && t[i + 2] == QLatin1Char('-') && t[i + 3] == QLatin1Char('-')) {
+            ende = QStringView(t, n).indexOf(QLatin1String("-->"), i + 4);
             if (ende >= 0)
                 ende += 2;
         } else {
-            ende = text.indexOf(QLatin1Char('>'), i + 1);
-            for (Element& e : elemente) {
-                if (ende < 0 || !NameBei(text, i + 1, e.name))
+            ende = zeichenAb(u'>', i + 1);
+            for (auto& e : elemente) {
+                if (ende < 0 || !NameBei(t, n, i + 1, e.name))
                     continue;
                 // the element's content is dropped up to its end tag
                 const qsizetype schluss = e.endtag.ab(ende + 1);
@@ -217,7 +234,8 @@ QString ZeilenFiltern(const QString& text)
         while (e > a && IstRand(t[e - 1]))
             --e;
         const QStringView zeile = t.mid(a, e - a);
-        if (!bruchstuecke.contains(zeile) && zeile != vorige) {
+        const bool bruchstueck = zeile.size() <= bruchstuecke.size() && bruchstuecke.contains(zeile);
+        if (!bruchstueck && zeile != vorige) {
             aus += zeile;
             aus += QLatin1String("\r\n");
             if (zeile == QLatin1String("Grafik"))

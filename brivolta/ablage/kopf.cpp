@@ -324,9 +324,14 @@ void FeldAuswerten(QByteArrayView feld, Teilkopf& teil)
     }
 }
 
-}  // namespace
+// The attachment test, and whether the head of the mail itself decided it (the bytes behind that
+// head did not matter).
+struct Anlagentest {
+    bool angekuendigt = false;
+    bool imOberstenKopf = false;
+};
 
-bool AnlagenAngekuendigt(QByteArrayView anfang)
+Anlagentest AnlagenPruefen(QByteArrayView anfang)
 {
     anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
     QList<QByteArray> grenzen;
@@ -342,9 +347,8 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
                 break;
             pos = strich + 1;
         }
-        qsizetype ende = anfang.indexOf('\n', pos);
-        if (ende < 0)
-            ende = anfang.size();
+        const char* zeilenende = static_cast<const char*>(std::memchr(anfang.data() + pos, '\n', size_t(anfang.size() - pos)));
+        const qsizetype ende = zeilenende ? zeilenende - anfang.data() : anfang.size();
         QByteArrayView zeile = anfang.sliced(pos, ende - pos);
         pos = ende + 1;
         if (zeile.endsWith('\r'))
@@ -370,18 +374,22 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
                 feld += zeile;
             continue;
         }
-        FeldAuswerten(feld, teil);
-        feld.clear();
+        if (!feld.isEmpty()) {
+            FeldAuswerten(feld, teil);
+            feld.clear();
+        }
         if (!zeile.isEmpty()) {
-            if (BeginntOhneFall(zeile, "Content-Type:") || BeginntOhneFall(zeile, "Content-Disposition:"))
+            // Most head lines do not begin with a C: they need no closer look.
+            const bool c = (zeile.front() | 0x20) == 'c';
+            if (c && (BeginntOhneFall(zeile, "Content-Type:") || BeginntOhneFall(zeile, "Content-Disposition:")))
                 feld = zeile.toByteArray();
             continue;
         }
         // The empty line ends the head of this part.
         if (teil.dateiname || teil.anlage)
-            return true;
+            return {true, obersterKopf};
         if (obersterKopf && teil.text && teil.grenze.isEmpty())
-            return false;  // a plain single-part text mail
+            return {false, true};  // a plain single-part text mail
         obersterKopf = false;
         if (!teil.grenze.isEmpty())
             grenzen << teil.grenze;
@@ -391,10 +399,15 @@ bool AnlagenAngekuendigt(QByteArrayView anfang)
     if (imKopf) {  // a head cut off at the end of the bytes
         FeldAuswerten(feld, teil);
         if (teil.dateiname || teil.anlage)
-            return true;
+            return {true, false};
     }
-    return Suchen(anfang, "\tname=\"") >= 0;
+    return {Suchen(anfang, "\tname=\"") >= 0, false};
 }
+
+}  // namespace
+
+bool AnlagenAngekuendigt(QByteArrayView anfang) { return AnlagenPruefen(anfang).angekuendigt; }
+
 
 Kopf KopfAusBytes(QByteArrayView anfang)
 {
@@ -609,11 +622,12 @@ QString KodierteWoerterAufloesen(const QString& wert)
     return ergebnis;
 }
 
-Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger)
+namespace {
+// The values from the bytes, with the attachment test already made.
+Kopfwerte WerteLesen(QByteArrayView anfang, bool HatAnlagen, bool mitEmpfaenger)
 {
-    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
     Kopfwerte w;
-    w.HatAnlagen = AnlagenAngekuendigt(anfang);
+    w.HatAnlagen = HatAnlagen;
     QByteArray kopfSpeicher, wertSpeicher;
     const QByteArrayView kopf = KopfBytes(anfang, kopfSpeicher);
     const bool nurLeerraum = std::all_of(kopf.begin(), kopf.end(), [](char c) {
@@ -643,6 +657,30 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger)
             w.Betreff.remove(0, q + 3);
     }
     return w;
+}
+}  // namespace
+
+Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger)
+{
+    anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));
+    return WerteLesen(anfang, AnlagenAngekuendigt(anfang), mitEmpfaenger);
+}
+
+bool KopfwerteAusAnfang(QByteArrayView teil, Kopfwerte& werte, bool mitEmpfaenger)
+{
+    if (teil.size() >= KopfLeseGrenze)
+        return werte = KopfwerteLesen(teil, mitEmpfaenger), true;
+    // The head must end within the bytes as the head reader finds it (the bytes behind cannot
+    // change the first CR LF CR LF; a head ended by LF alone is only known from all of them),
+    // and the attachment test must be decided by it.
+    const QByteArrayView ohneMarke = teil.startsWith("\xEF\xBB\xBF") ? teil.sliced(3) : teil;
+    if (Suchen(ohneMarke, "\r\n\r\n") < 0)
+        return false;
+    const Anlagentest anlagen = AnlagenPruefen(teil);
+    if (!anlagen.imOberstenKopf)
+        return false;
+    werte = WerteLesen(teil, anlagen.angekuendigt, mitEmpfaenger);
+    return true;
 }
 
 QString ListenzeileBilden(const QString& dateiname, const Kopfwerte& werte)

@@ -55,6 +55,12 @@ struct Kopfwerte {
 // The recipient is only read `mitEmpfaenger` (the list does not show it; the rules test it).
 Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 
+// The same values from fewer bytes where they suffice: `teil` are the first bytes of a file that
+// may go on. True, with `werte` as KopfwerteLesen gives them for the first KopfLeseGrenze bytes,
+// when the bytes behind `teil` cannot change them (the head ends in CR LF CR LF within `teil` and
+// decides the attachment test); false otherwise. Most mails need only their first page.
+bool KopfwerteAusAnfang(QByteArrayView teil, Kopfwerte& werte, bool mitEmpfaenger = true);
+
 // Decodes the MIME encoded words (RFC 2047) in a header value: any charset, B and Q encoding;
 // encoded words separated only by white space are joined. Control characters become spaces.
 // The Western charsets (ISO-8859-1, US-ASCII, Windows-1252) are read as Windows-1252, as

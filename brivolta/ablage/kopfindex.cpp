@@ -4,19 +4,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -39,6 +40,9 @@ constexpr qsizetype Kopflaenge = 24;
 
 // Work is handed out in blocks of this many files.
 constexpr size_t Block = 64;
+
+// The bytes of a mail file read first (KopfwerteAusAnfang).
+constexpr qsizetype ErsterTeil = 8192;
 
 struct Kennung {
     quint64 groesse = 0, inode = 0;
@@ -138,16 +142,17 @@ bool SatzLesen(QByteArrayView satz, Satzteile& t)
 
 // ---- the folder ----
 
-struct Datei {
-    QString name;
-    QByteArray roh;
+// The files of a folder by the bytes of their names, and whether every name is plain ASCII.
+struct Verzeichnis {
+    std::vector<QByteArray> namen;
+    bool ascii = true;
 };
 
 // The ordinary files of a folder that are not hidden: every one for `alle`, otherwise those
 // ending in ".eml" (in any letter case).
-std::vector<Datei> DateienLesen(DIR* d, bool alle)
+Verzeichnis DateienLesen(DIR* d, bool alle)
 {
-    std::vector<Datei> dateien;
+    Verzeichnis v;
     while (dirent* e = readdir(d)) {
         const char* name = e->d_name;
         if (name[0] == '.')
@@ -160,72 +165,148 @@ std::vector<Datei> DateienLesen(DIR* d, bool alle)
             struct stat st;
             datei = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
-        if (datei) {
-            const QByteArray roh(name, qsizetype(n));
-            dateien.push_back({DateinameAusBytes(roh), roh});
-        }
+        if (!datei)
+            continue;
+        v.namen.emplace_back(name, qsizetype(n));
+        v.ascii = v.ascii && std::all_of(name, name + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
-    return dateien;
+    return v;
 }
 
-// Reads the first bytes of an open file into `puffer` (at most its size).
-qsizetype AnfangLesen(int f, QByteArray& puffer)
+std::string_view Sicht(QByteArrayView b) { return std::string_view(b.data(), size_t(b.size())); }
+
+// The files in the order of the list (DateinameVor). Plain ASCII names sort the same by their
+// bytes as by their characters, which is quicker; the names they are shown by are then made on
+// every core (DateiLesen).
+std::vector<Listeneintrag> DateienOrdnen(Verzeichnis v)
+{
+    std::vector<Listeneintrag> mails(v.namen.size());
+    if (v.ascii)
+        std::sort(v.namen.begin(), v.namen.end(), [](const QByteArray& a, const QByteArray& b) { return Sicht(a) > Sicht(b); });
+    for (size_t k = 0; k < mails.size(); ++k) {
+        if (!v.ascii)
+            mails[k].name = DateinameAusBytes(v.namen[k]);
+        mails[k].roh = std::move(v.namen[k]);
+    }
+    if (!v.ascii)
+        std::sort(mails.begin(), mails.end(), [](const Listeneintrag& a, const Listeneintrag& b) { return DateinameVor(a.name, b.name); });
+    return mails;
+}
+
+// Reads the first bytes of an open file, at most n of them.
+qsizetype AnfangLesen(int f, char* ziel, qsizetype n)
 {
     qsizetype gelesen = 0;
-    while (gelesen < puffer.size()) {
-        const ssize_t n = read(f, puffer.data() + gelesen, size_t(puffer.size() - gelesen));
-        if (n < 0 && errno == EINTR)
+    while (gelesen < n) {
+        const ssize_t r = read(f, ziel + gelesen, size_t(n - gelesen));
+        if (r < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (r <= 0)
             break;
-        gelesen += n;
+        gelesen += r;
     }
     return gelesen;
 }
 
-// The records of a valid index by file name; empty for any index that cannot be used.
-std::unordered_map<std::string_view, QByteArrayView> IndexLaden(int ordnerFd, std::shared_ptr<const QByteArray>& daten,
-                                                                qsizetype& anzahl)
+// Memory for a whole index file, mapped with all its pages at once: a fresh buffer of many MB
+// that the read fills page by page costs one page fault per page, more than the read itself.
+struct Seitenpuffer {
+    char* daten = nullptr;
+    size_t groesse = 0;
+    explicit Seitenpuffer(size_t n) : groesse(n)
+    {
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        daten = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    ~Seitenpuffer()
+    {
+        if (daten)
+            munmap(daten, groesse);
+    }
+    Seitenpuffer(const Seitenpuffer&) = delete;
+    Seitenpuffer& operator=(const Seitenpuffer&) = delete;
+};
+
+// A loaded index: its records in the order of the file, each with the name it belongs to.
+struct GeladenerIndex {
+    std::shared_ptr<const void> daten;
+    std::vector<std::pair<std::string_view, QByteArrayView>> saetze;
+    bool gueltig = false;
+};
+
+// The records of the folder's index; none from an index that cannot be used.
+GeladenerIndex IndexLaden(int ordnerFd)
 {
-    std::unordered_map<std::string_view, QByteArrayView> saetze;
-    anzahl = -1;
+    GeladenerIndex index;
     const int f = openat(ordnerFd, KopfindexName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (f < 0)
-        return saetze;
+        return index;
     struct stat st;
-    auto puffer = std::make_shared<QByteArray>();
+    std::shared_ptr<Seitenpuffer> puffer;
+    qsizetype laenge = 0;
     if (fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= Kopflaenge && st.st_size < (qint64(1) << 31)) {
-        puffer->resize(qsizetype(st.st_size));
-        puffer->truncate(AnfangLesen(f, *puffer));
+        puffer = std::make_shared<Seitenpuffer>(size_t(st.st_size));
+        if (puffer->daten)
+            laenge = AnfangLesen(f, puffer->daten, qsizetype(st.st_size));
     }
     close(f);
 
-    Leser l{puffer->constData(), puffer->constData() + puffer->size()};
+    if (laenge == 0)
+        return index;
+    Leser l{puffer->daten, puffer->daten + laenge};
     if (l.Bytes(8) != QByteArrayView(Kennzeichen, 8) || l.Zahl<quint32>() != KopfindexVersion)
-        return saetze;
+        return index;
     const quint32 zahl = l.Zahl<quint32>();
     const quint32 pruefsumme = l.Zahl<quint32>();
     l.Zahl<quint32>();
     if (!l.ok || crc32(0, reinterpret_cast<const Bytef*>(l.p), uInt(l.ende - l.p)) != pruefsumme)
-        return saetze;
-    saetze.reserve(zahl);
+        return index;
+    index.saetze.reserve(zahl);
     for (quint32 i = 0; i < zahl; ++i) {
         const char* anfang = l.p;
         const quint32 laenge = l.Zahl<quint32>();
         l.Bytes(laenge);
         Satzteile t;
         if (!l.ok || !SatzLesen(QByteArrayView(anfang, l.p - anfang), t)) {
-            saetze.clear();
-            return saetze;
+            index.saetze.clear();
+            return index;
         }
-        saetze.emplace(std::string_view(t.name.data(), size_t(t.name.size())), QByteArrayView(anfang, l.p - anfang));
+        index.saetze.emplace_back(Sicht(t.name), QByteArrayView(anfang, l.p - anfang));
     }
     if (l.p != l.ende) {
-        saetze.clear();
-        return saetze;
+        index.saetze.clear();
+        return index;
     }
-    daten = std::move(puffer);
-    anzahl = zahl;
+    index.daten = std::move(puffer);
+    index.gueltig = true;
+    return index;
+}
+
+// For every file the index record of its name (empty when there is none). The index holds its
+// records in the order of the list, so they are met one after the other; only where files were
+// added or removed is the name looked up.
+std::vector<QByteArrayView> SaetzeZuordnen(const std::vector<Listeneintrag>& mails, const GeladenerIndex& index)
+{
+    std::vector<QByteArrayView> saetze(mails.size());
+    std::unordered_map<std::string_view, size_t> nachName;
+    size_t j = 0;
+    for (size_t k = 0; k < mails.size(); ++k) {
+        const std::string_view name = Sicht(mails[k].roh);
+        if (j < index.saetze.size() && index.saetze[j].first == name) {
+            saetze[k] = index.saetze[j++].second;
+            continue;
+        }
+        if (nachName.empty()) {
+            nachName.reserve(index.saetze.size());
+            for (size_t i = 0; i < index.saetze.size(); ++i)
+                nachName.emplace(index.saetze[i].first, i);
+        }
+        const auto treffer = nachName.find(name);
+        if (treffer == nachName.end())
+            continue;
+        saetze[k] = index.saetze[treffer->second].second;
+        j = treffer->second + 1;
+    }
     return saetze;
 }
 
@@ -236,6 +317,105 @@ qint64 JetztNs()
     timespec t;
     clock_gettime(CLOCK_REALTIME, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// One file of the list: its line from its index record when its identity is unchanged,
+// otherwise from its head. `ruhigBis`: a file changed after this is not put into the index.
+Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool alleDateien, qint64 ruhigBis,
+                   QByteArray& puffer)
+{
+    if (m.name.isEmpty())
+        m.name = QString::fromLatin1(m.roh);
+    struct stat st;
+    // A file the index does not know is measured once it is open (see below).
+    if (alleDateien || !satz.isEmpty()) {
+        const bool bekannt = fstatat(ordnerFd, m.roh.constData(), &st, 0) == 0;
+        if (!bekannt && errno == ENOENT)
+            return Zustand::Fehlt;
+        if (bekannt && S_ISREG(st.st_mode) && st.st_size == 0)
+            return Zustand::Leer;
+        if (alleDateien) {
+            m.zeile = DateinameAnzeige(m.name);
+            return Zustand::Gelistet;
+        }
+        Satzteile t;
+        if (bekannt && SatzLesen(satz, t) && t.kennung == Kennung::Von(st)) {
+            m.satz = satz;
+            m.zeile = QString::fromUtf8(t.zeile);
+            m.ausIndex = m.speichern = true;
+            return Zustand::Gelistet;
+        }
+    }
+    const int f = openat(ordnerFd, m.roh.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (f < 0 && errno == ENOENT)
+        return Zustand::Fehlt;
+    // The first 8 KB first: most heads end in them, and the rest of the bytes is then not needed.
+    qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer.data(), ErsterTeil);
+    Kopfwerte werte;
+    bool genug = gelesen < ErsterTeil || KopfwerteAusAnfang(QByteArrayView(puffer.constData(), gelesen), werte);
+    if (!genug)
+        gelesen += AnfangLesen(f, puffer.data() + gelesen, puffer.size() - gelesen);
+    // a file that cannot be opened is measured by its name (an empty one goes all the same)
+    const bool gemessen = f >= 0 ? fstat(f, &st) == 0 : fstatat(ordnerFd, m.roh.constData(), &st, 0) == 0;
+    if (f >= 0)
+        close(f);
+    if (gelesen == 0 && gemessen && S_ISREG(st.st_mode) && st.st_size == 0)
+        return Zustand::Leer;
+    if (gelesen == 0 || !gemessen) {
+        // A file that cannot be read is listed with its date alone.
+        m.lesbar = false;
+        m.zeile = ListenzeileBilden(m.name, Kopfwerte());
+        return Zustand::Gelistet;
+    }
+    if (!genug || gelesen < ErsterTeil)
+        werte = KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen));
+    m.zeile = ListenzeileBilden(m.name, werte);
+    const Kennung kennung = Kennung::Von(st);
+    m.eigen = SatzBilden(m.roh, kennung, werte, m.zeile);
+    m.satz = m.eigen;
+    m.speichern = kennung.geaendert < ruhigBis && kennung.umbenannt < ruhigBis;
+    return Zustand::Gelistet;
+}
+
+// Runs `arbeit(k, puffer)` for every k below n on every core, handing out blocks of files.
+void AufAllenKernen(size_t n, const std::function<void(size_t, QByteArray&)>& arbeit)
+{
+    std::atomic<size_t> naechster{0};
+    auto arbeiten = [&] {
+        QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
+        for (size_t a; (a = naechster.fetch_add(Block)) < n;)
+            for (size_t k = a; k < std::min(n, a + Block); ++k)
+                arbeit(k, puffer);
+    };
+    std::vector<std::thread> helfer;
+    if (n > Block)
+        for (unsigned i = 1; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            helfer.emplace_back(arbeiten);
+    arbeiten();
+    for (std::thread& t : helfer)
+        t.join();
+}
+
+// Removes the empty files from the folder and the list, and passes over those that have gone.
+void Aufraeumen(int ordnerFd, Ordnerinhalt& inhalt, const std::vector<Zustand>& zustand)
+{
+    std::vector<Listeneintrag>& mails = inhalt.mails;
+    size_t behalten = 0;
+    for (size_t k = 0; k < mails.size(); ++k) {
+        if (zustand[k] == Zustand::Leer)
+            unlinkat(ordnerFd, mails[k].roh.constData(), 0);
+        if (zustand[k] != Zustand::Gelistet)
+            continue;
+        if (mails[k].ausIndex)
+            ++inhalt.ausIndex;
+        else if (!mails[k].eigen.isEmpty())
+            ++inhalt.gelesen;
+        if (behalten != k)
+            mails[behalten] = std::move(mails[k]);
+        ++behalten;
+    }
+    mails.resize(behalten);
+    inhalt.gefunden = behalten > 0;
 }
 
 }  // namespace
@@ -261,110 +441,28 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
     if (!d)
         return inhalt;
     const int fd = dirfd(d);
-    std::vector<Datei> dateien = DateienLesen(d, alleDateien);
-    std::sort(dateien.begin(), dateien.end(), [](const Datei& a, const Datei& b) { return DateinameVor(a.name, b.name); });
+    // The index is loaded on another core while the folder is listed and sorted.
+    GeladenerIndex index;
+    std::thread indexLader;
+    if (!alleDateien)
+        indexLader = std::thread([&] { index = IndexLaden(fd); });
+    inhalt.mails = DateienOrdnen(DateienLesen(d, alleDateien));
+    if (indexLader.joinable())
+        indexLader.join();
     if (vorDenKoepfen)
-        vorDenKoepfen(dateien.size());
-
-    std::unordered_map<std::string_view, QByteArrayView> index;
-    if (!alleDateien && !dateien.empty())
-        index = IndexLaden(fd, inhalt.index, inhalt.indexEintraege);
-    const qint64 ruhigBis = JetztNs() - KopfindexUnruheNs;
-
-    const size_t n = dateien.size();
-    std::vector<Listeneintrag>& mails = inhalt.mails;
-    mails.resize(n);
-    std::vector<Zustand> zustand(n, Zustand::Gelistet);
-
-    // One file: its line from the index when its identity is unchanged, otherwise from its head.
-    auto eins = [&](size_t k, QByteArray& puffer) {
-        Listeneintrag& m = mails[k];
-        m.name = std::move(dateien[k].name);
-        m.roh = std::move(dateien[k].roh);
-        struct stat st;
-        const bool bekannt = fstatat(fd, m.roh.constData(), &st, 0) == 0;
-        if (!bekannt && errno == ENOENT) {
-            zustand[k] = Zustand::Fehlt;
-            return;
-        }
-        if (bekannt && S_ISREG(st.st_mode) && st.st_size == 0) {
-            zustand[k] = Zustand::Leer;
-            return;
-        }
-        if (alleDateien) {
-            m.zeile = DateinameAnzeige(m.name);
-            return;
-        }
-        if (bekannt) {
-            const auto treffer = index.find(std::string_view(m.roh.constData(), size_t(m.roh.size())));
-            Satzteile t;
-            if (treffer != index.end() && SatzLesen(treffer->second, t) && t.kennung == Kennung::Von(st)) {
-                m.satz = treffer->second;
-                m.zeile = QString::fromUtf8(t.zeile);
-                m.ausIndex = m.speichern = true;
-                return;
-            }
-        }
-        const int f = openat(fd, m.roh.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (f < 0 && errno == ENOENT) {
-            zustand[k] = Zustand::Fehlt;
-            return;
-        }
-        const qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer);
-        const bool gemessen = f >= 0 && fstat(f, &st) == 0;
-        if (f >= 0)
-            close(f);
-        if (gelesen == 0 && gemessen && S_ISREG(st.st_mode) && st.st_size == 0) {
-            zustand[k] = Zustand::Leer;
-            return;
-        }
-        if (gelesen == 0 || !gemessen) {
-            // A file that cannot be read is listed with its date alone.
-            m.lesbar = false;
-            m.zeile = ListenzeileBilden(m.name, Kopfwerte());
-            return;
-        }
-        const Kopfwerte werte = KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen));
-        m.zeile = ListenzeileBilden(m.name, werte);
-        const Kennung kennung = Kennung::Von(st);
-        m.eigen = SatzBilden(m.roh, kennung, werte, m.zeile);
-        m.satz = m.eigen;
-        m.speichern = kennung.geaendert < ruhigBis && kennung.umbenannt < ruhigBis;
-    };
-
-    // Every core takes the next block of files until none is left.
-    std::atomic<size_t> naechster{0};
-    auto arbeiten = [&] {
-        QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
-        for (size_t a; (a = naechster.fetch_add(Block)) < n;)
-            for (size_t k = a; k < std::min(n, a + Block); ++k)
-                eins(k, puffer);
-    };
-    std::vector<std::thread> helfer;
-    if (n > Block)
-        for (unsigned i = 1; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-            helfer.emplace_back(arbeiten);
-    arbeiten();
-    for (std::thread& t : helfer)
-        t.join();
-
-    // Empty files are removed; files that have gone are passed over.
-    size_t behalten = 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (zustand[k] == Zustand::Leer)
-            unlinkat(fd, mails[k].roh.constData(), 0);
-        if (zustand[k] != Zustand::Gelistet)
-            continue;
-        if (mails[k].ausIndex)
-            ++inhalt.ausIndex;
-        else if (!mails[k].eigen.isEmpty())
-            ++inhalt.gelesen;
-        if (behalten != k)
-            mails[behalten] = std::move(mails[k]);
-        ++behalten;
+        vorDenKoepfen(inhalt.mails.size());
+    if (index.gueltig) {
+        inhalt.index = index.daten;
+        inhalt.indexEintraege = qsizetype(index.saetze.size());
     }
-    mails.resize(behalten);
-    inhalt.gefunden = behalten > 0;
+
+    const std::vector<QByteArrayView> saetze = SaetzeZuordnen(inhalt.mails, index);
+    const qint64 ruhigBis = JetztNs() - KopfindexUnruheNs;
+    std::vector<Zustand> zustand(inhalt.mails.size());
+    AufAllenKernen(inhalt.mails.size(), [&](size_t k, QByteArray& puffer) {
+        zustand[k] = DateiLesen(fd, inhalt.mails[k], saetze[k], alleDateien, ruhigBis, puffer);
+    });
+    Aufraeumen(fd, inhalt, zustand);
     closedir(d);
     return inhalt;
 }
@@ -402,9 +500,24 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
         quint32(crc32(0, reinterpret_cast<const Bytef*>(daten.constData() + Kopflaenge), uInt(daten.size() - Kopflaenge)));
     std::memcpy(daten.data() + 16, &pruefsumme, 4);
 
-    QSaveFile f(pfad);
-    if (f.open(QIODevice::WriteOnly) && f.write(daten) == daten.size())
-        f.commit();
+    // Written to a temporary name and renamed over the old index, but not synced to the disk:
+    // it is a cache, and whatever a crash leaves of it fails its checks and is written anew.
+    QByteArray vorlaeufig = PfadBytes(pfad) + ".XXXXXX";
+    const int f = mkostemp(vorlaeufig.data(), O_CLOEXEC);
+    if (f < 0)
+        return;
+    qsizetype geschrieben = 0;
+    while (geschrieben < daten.size()) {
+        const ssize_t n = write(f, daten.constData() + geschrieben, size_t(daten.size() - geschrieben));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        geschrieben += n;
+    }
+    const bool ok = close(f) == 0 && geschrieben == daten.size();
+    if (!ok || ::rename(vorlaeufig.constData(), PfadBytes(pfad).constData()) != 0)
+        unlink(vorlaeufig.constData());
 }
 
 void KopfindexEntfernen(const QString& ordnerPfad)

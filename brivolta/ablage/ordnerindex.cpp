@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -20,6 +21,52 @@ namespace {
 // From this many files on (a build of a good part of a second) the busy notice is drawn at once,
 // before the files are read.
 constexpr size_t SichtbarerHinweisAb = 20000;
+
+// The busy notice while the heads of `dateien` files are read.
+void HinweisZeigen(QWidget* fenster, QPushButton* CmdMoment, size_t dateien)
+{
+    CmdMoment->setText(QStringLiteral("Moment bitte..."));
+    CmdMoment->show();
+    if (dateien >= SichtbarerHinweisAb && fenster->isVisible()) {
+        fenster->layout()->activate();
+        CmdMoment->repaint();
+    }
+}
+
+// What the list shows: line k and Dateinamen(k) name the same file.
+struct Liste {
+    QStringList zeilen, namen;
+    std::vector<bool> behalten;  // per mail of the folder: whether it stays listed
+};
+
+// The lines of the mails that stay, in the order of the folder. `bleibt`, when given, decides for
+// each mail in that order (the filter rules), knowing the line it would get.
+Liste ListeBilden(const Ordnerinhalt& inhalt, const std::function<bool(const Listeneintrag&, int zeile)>& bleibt)
+{
+    Liste l;
+    l.zeilen.reserve(qsizetype(inhalt.mails.size()));
+    l.namen.reserve(qsizetype(inhalt.mails.size()));
+    l.behalten.assign(inhalt.mails.size(), true);
+    for (size_t k = 0; k < inhalt.mails.size(); ++k) {
+        const Listeneintrag& m = inhalt.mails[k];
+        if (bleibt && !bleibt(m, int(l.namen.size()))) {
+            l.behalten[k] = false;
+            continue;
+        }
+        l.namen.append(m.name);
+        l.zeilen.append(m.zeile);
+    }
+    return l;
+}
+
+// Replaces the lines of the list at once, without running its click handling.
+void ZeilenSetzen(QListWidget* LstMails, const QStringList& zeilen)
+{
+    LstMails->blockSignals(true);
+    LstMails->clear();
+    LstMails->addItems(zeilen);
+    LstMails->blockSignals(false);
+}
 
 }  // namespace
 
@@ -46,78 +93,51 @@ void Form1::OrdnerIndexAufbauen()
     // Every line of the list is one line of text: the list need not measure each of them.
     LstMails->setUniformItemSizes(true);
 
-    // A folder that cannot be read (it was removed meanwhile) is listed as empty.
-    Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this](size_t dateien) {
-        if (dateien == 0 || StillerAufbau)
-            return;
-        CmdMoment->setText(QStringLiteral("Moment bitte..."));
-        CmdMoment->show();
-        if (dateien >= SichtbarerHinweisAb && isVisible()) {
-            layout()->activate();
-            CmdMoment->repaint();
-        }
+    // The files and their lines. A folder that cannot be read (it was removed meanwhile) is
+    // listed as empty.
+    const Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this](size_t dateien) {
+        if (dateien > 0 && !StillerAufbau)
+            HinweisZeigen(this, CmdMoment, dateien);
     });
 
-    QStringList zeilen;
-    zeilen.reserve(qsizetype(inhalt.mails.size()));
-    Dateinamen.reserve(qsizetype(inhalt.mails.size()));
-    std::vector<bool> behalten(inhalt.mails.size(), true);
+    // The filter rules: every mail is tested on its sender, recipient and subject, in the order
+    // of the list; a mail that a rule moves or deletes gets no line.
+    std::function<bool(const Listeneintrag&, int)> regeln;
     if (RegelnAnwenden && !anlagenOrdner && !inhalt.mails.empty()) {
-        // The filter rules: every mail is tested on its sender, recipient and subject, in the
-        // order of the list; a mail that a rule moves or deletes gets no line, so that line k of
-        // the list and Dateinamen(k) always name the same file.
         RegelnLaden();
-        for (size_t k = 0; k < inhalt.mails.size(); ++k) {
-            const Listeneintrag& m = inhalt.mails[k];
+        regeln = [this](const Listeneintrag& m, int zeile) {
             const Kopfwerte werte = m.Werte();
-            AktMailIndex = int(Dateinamen.size());
+            AktMailIndex = zeile;
             AktMailPfad = AktOrdnerPfad + m.name;
             HatAnlagen = werte.HatAnlagen;
-            if (RegelnPruefen(werte.Absender, werte.Empfaenger, werte.Betreff, m.name) != Regelfolge::Bleibt) {
-                behalten[k] = false;
-                continue;
-            }
-            Dateinamen.append(m.name);
-            zeilen.append(m.zeile);
-        }
-    } else {
-        for (const Listeneintrag& m : inhalt.mails) {
-            Dateinamen.append(m.name);
-            zeilen.append(m.zeile);
-        }
+            return RegelnPruefen(werte.Absender, werte.Empfaenger, werte.Betreff, m.name) == Regelfolge::Bleibt;
+        };
     }
+    const Liste liste = ListeBilden(inhalt, regeln);
+    Dateinamen = liste.namen;
     if (!anlagenOrdner)
-        KopfindexSchreiben(AktOrdnerPfad, inhalt, behalten);
+        KopfindexSchreiben(AktOrdnerPfad, inhalt, liste.behalten);
     if (inhalt.gefunden)
         w.Startlauf = 0;
     RegelnAnwenden = false;
     CmdMoment->hide();
 
-    // The lines are replaced without running the list's click handling; only selecting line 0
-    // afterwards runs it.
-    auto zeilenSetzen = [this](const QStringList& neu) {
-        LstMails->blockSignals(true);
-        LstMails->clear();
-        LstMails->addItems(neu);
-        LstMails->blockSignals(false);
-    };
-
-    if (zeilen.isEmpty()) {
+    if (liste.zeilen.isEmpty()) {
         // Nothing to list. A silent build (after fetching) changes nothing visible, except at the
         // first build after the start; yet it never leaves lines behind whose mails have gone.
         StatusText = ordnername;
         const QString leerzeile = QStringLiteral("Der Ordner ") + ordnername + QStringLiteral(" ist leer!");
         if (!StillerAufbau || ersterLauf) {
-            zeilenSetzen({leerzeile});
+            ZeilenSetzen(LstMails, {leerzeile});
             LblStatus->setText(ordnername);
             LstMails->show();
             LstMails->setCurrentRow(0);
         } else if (LstMails->count() > 0) {
-            zeilenSetzen({leerzeile});
+            ZeilenSetzen(LstMails, {leerzeile});
         }
     } else {
-        zeilenSetzen(zeilen);
-        StatusText = StatusTextBilden(ordnername, zeilen.size());
+        ZeilenSetzen(LstMails, liste.zeilen);
+        StatusText = StatusTextBilden(ordnername, liste.zeilen.size());
         if (!StillerAufbau) {
             LblStatus->setText(StatusText);
             LstMails->show();

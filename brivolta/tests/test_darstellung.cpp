@@ -98,6 +98,9 @@ private slots:
         QTest::newRow("STYLE groß, mehrzeilig") << "<STYLE>\r\n.a{}\r\n</STYLE >x" << " x";
         QTest::newRow("script samt Inhalt") << "a<script>if (a<b) x();</script>b" << "a b";
         QTest::newRow("styles ist kein style") << "<styles>x</styles>" << " x ";
+        // Tag names compare in ASCII letters only, as HTML compares them: a long s is no s.
+        QTest::newRow("ſtyle ist kein style") << QString::fromUtf8("<ſtyle>x</ſtyle>") << " x ";
+        QTest::newRow("Ende in anderer Schreibung") << "<Script>a</sCRIPT	>b" << " b";
         QTest::newRow("style ohne Ende: nur das Tag") << "<style>x" << " x";
         // Hostile mails: end tags that never come (read once, each tag leaves its space).
         QTest::newRow("viele style ohne Ende") << QString("<style>").repeated(20000) + "x"
@@ -277,6 +280,30 @@ private slots:
             QVERIFY(inst.lesen("tmp").contains("Wiederholt"));
         }
         QLocale::setDefault(QLocale::c());
+    }
+
+    // The scratch files hold the last mail alone, also after a longer one.
+    void schmierdateienNachLaengererMail()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        auto html = [](const QByteArray& rumpf) {
+            return "From: a@example.de\r\nSubject: h\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + rumpf;
+        };
+        inst.anlegen("Posteingang/20250101_000000_1.eml", html("<p>" + QByteArray("lang ").repeated(5000) + "</p>"));
+        inst.anlegen("Posteingang/20250101_000000_2.eml", html("<p>kurz</p>\r\n<p>Gr\xc3\xbc\xc3\x9f" "e</p>"));
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        for (const char* datei : {"20250101_000000_1.eml", "20250101_000000_2.eml"}) {
+            f.AktDateiname = datei;
+            QVERIFY(f.MailAnzeigen());
+            QVERIFY(f.NurHtml);
+            f.HtmlZuText();
+        }
+        QCOMPARE(f.MailText, QString::fromUtf8("kurz\r\nGrüße\r\n"));
+        QCOMPARE(inst.lesen("tmp0"), f.MailText.toUtf8());
+        QCOMPARE(inst.lesen("tmp"), QByteArray(" kurz\r\n\r\n Grüße\r\n"));  // "</p>" is a line break
     }
 
     // A recipient list longer than the 1024 characters a field takes by typing is shown whole;

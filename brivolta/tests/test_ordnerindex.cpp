@@ -309,14 +309,46 @@ private slots:
             << gemischt + QByteArray(16000 - gemischt.size() - 60, 'x') +
                    "\r\n--g 1\r\nContent-Type: application/pdf;\r\n name=\"a.pdf\""
             << true;
+        QTest::newRow("Byte-Order-Mark, Anlage im Kopf der Mail")
+            << "\xEF\xBB\xBF" + kopf + "Content-Type: application/pdf; name=\"a.pdf\"\r\n\r\nJVB\r\n" << true;
+        QTest::newRow("leere LF-Zeile vor dem Ende des Kopfs")
+            << QByteArray("From: m@x.de\r\nSubject: a\n\nContent-Type: application/pdf; name=a.pdf\r\n\r\nJVB\r\n")
+            << false;
     }
     void anlagenKoepfe()
     {
         QFETCH(QByteArray, mail);
         QFETCH(bool, marke);
         QCOMPARE(AnlagenAngekuendigt(mail), marke);
-        QCOMPARE(KopfwerteLesen(mail).HatAnlagen, marke);
+        const Kopfwerte ganz = KopfwerteLesen(mail);
+        QCOMPARE(ganz.HatAnlagen, marke);
         QCOMPARE(KopfAusBytes(mail).HatAnlagen, marke);
+        // Wherever the file is cut, values taken from its beginning are those of the whole.
+        for (qsizetype n = 0; n <= mail.size(); ++n) {
+            Kopfwerte teil;
+            if (!KopfwerteAusAnfang(mail.first(n), teil))
+                continue;
+            QVERIFY2(teil.HatAnlagen == ganz.HatAnlagen && teil.OhneKopf == ganz.OhneKopf &&
+                         teil.Absender == ganz.Absender && teil.Empfaenger == ganz.Empfaenger &&
+                         teil.Betreff == ganz.Betreff,
+                     qPrintable(QString("abgeschnitten nach %1 Bytes").arg(n)));
+        }
+    }
+
+    // The beginning of a usual mail suffices; a head ended by LF alone or one that does not decide
+    // the attachment test does not.
+    void kopfwerteAusAnfang()
+    {
+        const QByteArray text = Mail({"From: Max <m@x.de>", "Subject: Hallo", "Content-Type: text/plain"}, "Text\r\n");
+        const QByteArray gemischt = Mail({"From: Max <m@x.de>", "Content-Type: multipart/mixed; boundary=g"},
+                                         "--g\r\nContent-Type: text/plain\r\n\r\nx\r\n--g--\r\n");
+        Kopfwerte w;
+        QVERIFY(KopfwerteAusAnfang(text.first(text.indexOf("Text")), w));
+        QCOMPARE(w.Betreff, QString("Hallo"));
+        QVERIFY(!KopfwerteAusAnfang(text.first(text.indexOf("\r\n\r\n") + 2), w));
+        QVERIFY(!KopfwerteAusAnfang(QByteArray(text).replace("\r\n", "\n"), w));
+        QVERIFY(!KopfwerteAusAnfang(gemischt, w));
+        QVERIFY(KopfwerteAusAnfang(gemischt + QByteArray(KopfLeseGrenze, 'x'), w));
     }
 
     // The demo mail with an attachment is marked, the other two are not.
