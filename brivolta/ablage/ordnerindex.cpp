@@ -23,15 +23,21 @@ constexpr size_t SichtbarerHinweisAb = 20000;
 
 }  // namespace
 
-void Form1::KopfLesen()
+void Form1::KopfLesen(const QString& AktMailPfad)
 {
     const Kopf k = ::KopfLesen(AktMailPfad);
-    Kopftext = k.Kopftext;
-    HatAnlagen = k.HatAnlagen;
+    ablage.Kopftext = k.Kopftext;
+    ablage.HatAnlagen = k.HatAnlagen;
 }
 
-void Form1::OrdnerIndexAufbauen()
+void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
 {
+    // The open folder and its list belong to the reading side.
+    QString& AktOrdnerPfad = ablage.AktOrdnerPfad;
+    QString& AktOrdnerName = ablage.AktOrdnerName;
+    int& AktMailIndex = ablage.AktMailIndex;
+    QStringList& Dateinamen = ablage.Dateinamen;
+    QString& StatusText = ablage.StatusText;
     setWindowTitle(QString());
     Dateinamen.clear();
     if (AktOrdnerPfad.isEmpty())
@@ -47,7 +53,7 @@ void Form1::OrdnerIndexAufbauen()
     LstMails->setUniformItemSizes(true);
 
     // A folder that cannot be read (it was removed meanwhile) is listed as empty.
-    Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this](size_t dateien) {
+    Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this, StillerAufbau](size_t dateien) {
         if (dateien == 0 || StillerAufbau)
             return;
         CmdMoment->setText(QStringLiteral("Moment bitte..."));
@@ -70,10 +76,7 @@ void Form1::OrdnerIndexAufbauen()
         for (size_t k = 0; k < inhalt.mails.size(); ++k) {
             const Listeneintrag& m = inhalt.mails[k];
             const Kopfwerte werte = m.Werte();
-            AktMailIndex = int(Dateinamen.size());
-            AktMailPfad = AktOrdnerPfad + m.name;
-            HatAnlagen = werte.HatAnlagen;
-            if (RegelnPruefen(werte.Absender, werte.Empfaenger, werte.Betreff, m.name) != Regelfolge::Bleibt) {
+            if (RegelnPruefen(AktOrdnerPfad + m.name, werte.Absender, werte.Empfaenger, werte.Betreff, m.name) != Regelfolge::Bleibt) {
                 behalten[k] = false;
                 continue;
             }
@@ -90,7 +93,6 @@ void Form1::OrdnerIndexAufbauen()
         KopfindexSchreiben(AktOrdnerPfad, inhalt, behalten);
     if (inhalt.gefunden)
         w.Startlauf = 0;
-    RegelnAnwenden = false;
     CmdMoment->hide();
 
     // The lines are replaced without running the list's click handling; only selecting line 0

@@ -1,11 +1,7 @@
 #include "form1.h"
 
-#include "anlagen.h"
 #include "tasten.h"
-#include "wiederherstellung.h"
 #include "zugang.h"
-
-#include <QDir>
 
 #include <QAction>
 #include <QApplication>
@@ -27,15 +23,10 @@ Form1::Form1(Programmwerte& werte, QWidget* parent) : QDialog(parent), w(werte)
 {
     Aufbauen();
     MenueAufbauen();
-    Sicherung = new Wiederherstellung(*this);
+    SicherungBeginnen();
 }
 
-Form1::~Form1()
-{
-    // A change not yet saved is saved while the fields still exist.
-    Sicherung->Nachholen();
-    delete Sicherung;
-}
+Form1::~Form1() { SicherungBeenden(); }
 
 void Form1::Aufbauen()
 {
@@ -197,14 +188,9 @@ void Form1::MenueAufbauen()
 
 void Form1::Laden()
 {
-    Markierungszeile = QStringLiteral("-----Ursprüngliche Nachricht-----");
     setWindowTitle(w.Fenstertitel);
     setAccessibleName(w.Fenstertitel);
-    AktOrdnerPfad = w.PosteingangPfad;
-    AktOrdnerName = QStringLiteral("posteingang");
-    AktMailIndex = -1;
-    // Copies opened from the attachment list of an earlier run are no longer in use.
-    QDir(AnlagenKopienOrdner(w.AppPfad)).removeRecursively();
+    AblageBeginnen();
     if (w.Kontodaten[16] == QLatin1String("ja"))
         MDMailsAbrufen_Click();
 }

@@ -19,7 +19,7 @@
 
 void Form1::KopfBlockBilden()
 {
-    KopfBlock.clear();
+    schreiben.KopfBlock.clear();
     QString anlagenZeile;
     if (!LstAttachments->isHidden()) {
         QStringList eintraege;
@@ -28,26 +28,31 @@ void Form1::KopfBlockBilden()
         anlagenZeile = AnlagenZeile(eintraege);
     }
     const QString von = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
-    KopfBlock = KopfBlockText(von, TxtText(1), TxtText(0), TxtText(4), anlagenZeile);
+    schreiben.KopfBlock = KopfBlockText(von, TxtText(1), TxtText(0), TxtText(4), anlagenZeile);
 
-    GezeigteMessageId.clear();
-    GezeigterBezug = {};
-    if (oMessage) {
+    schreiben.GezeigteMessageId.clear();
+    schreiben.GezeigterBezug = {};
+    if (const MimeNachricht* gezeigt = GezeigteNachricht()) {
         try {
-            const MimeKopf kopf = oMessage->Kopf();
-            GezeigteMessageId = kopf.Feld("Message-ID");
-            GezeigterBezug = BezugAusKopf(kopf.Feld("In-Reply-To"), kopf.Feld("References"));
+            const MimeKopf kopf = gezeigt->Kopf();
+            schreiben.GezeigteMessageId = kopf.Feld("Message-ID");
+            schreiben.GezeigterBezug = BezugAusKopf(kopf.Feld("In-Reply-To"), kopf.Feld("References"));
         } catch (const MimeFehler&) {
         }
     }
+}
+
+void Form1::ListenplatzMerken(const QString& ordner, int index)
+{
+    schreiben.GemerkterOrdner = ordner;
+    schreiben.GemerkterIndex = index;
 }
 
 void Form1::MDNeueMail_Click()
 {
     w.MailMKDLaden(w.MailMkd);
     Dir1->hide();
-    GemerkterOrdner = AktOrdnerPfad;
-    GemerkterIndex = LstMails->currentRow();
+    ListenplatzMerken(OffenerOrdner(), LstMails->currentRow());
     LblStatus->hide();
     LstMails->hide();
 
@@ -59,7 +64,7 @@ void Form1::MDNeueMail_Click()
     LblAnlagen->hide();
     LstAttachments->hide();
     LstAttachments->clear();
-    NeueMailOffen = true;
+    schreiben.NeueMailOffen = true;
     TxtSetzen(0, DatumDeutsch(plattform().Jetzt()));
 
     // What the mail on display (or the mail being written) names as recipients, subject, sender.
@@ -73,48 +78,48 @@ void Form1::MDNeueMail_Click()
     KopfEinblenden();
 
     const Zitat zitat =
-        ZitatBilden(MailText, Markierungszeile, KopfBlock, JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
-    MailText = zitat.mailText;
-    ZitatText = zitat.zitatText;
+        ZitatBilden(MailText(), schreiben.Markierungszeile, schreiben.KopfBlock, JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
+    MailTextSetzen(zitat.mailText);
+    schreiben.ZitatText = zitat.zitatText;
 
     for (int i = 1; i <= 5; ++i)
         TxtSetzen(i, {});
 
     QString entwurf;  // the file of a reopened draft
     QWidget* fokus = nullptr;
-    Bezug = {};
-    switch (SchreibModus) {
+    schreiben.Bezug = {};
+    switch (schreiben.SchreibModus) {
     case 0:
         fokus = Txt(1);
         break;
     case 1:
-        SchreibModus = 0;
+        schreiben.SchreibModus = 0;
         TxtSetzen(1, gezeigterAbsender);
         TxtSetzen(4, gezeigterBetreff);
-        TxtSetzen(5, ZitatText);
-        Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
-        if (AktOrdnerPfad == w.EntwuerfePfad) {
+        TxtSetzen(5, schreiben.ZitatText);
+        schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
+        if (OffenerOrdner() == w.EntwuerfePfad) {
             // A draft reopened for editing: its text becomes the mail again; its file goes once
             // the mail is in the fields and in the recovery file (below).
-            entwurf = GezeigteMailDatei;
-            TxtSetzen(5, MailText);
-            Bezug = GezeigterBezug;  // the draft of a reply still answers the same mail
+            entwurf = GezeigteMailDatei();
+            TxtSetzen(5, MailText());
+            schreiben.Bezug = schreiben.GezeigterBezug;  // the draft of a reply still answers the same mail
         }
         fokus = Txt(5);
         break;
     case 2:
-        SchreibModus = 0;
+        schreiben.SchreibModus = 0;
         TxtSetzen(4, gezeigterBetreff);
-        TxtSetzen(5, ZitatText);
+        TxtSetzen(5, schreiben.ZitatText);
         fokus = Txt(1);
         break;
     case 3:
-        SchreibModus = 0;
+        schreiben.SchreibModus = 0;
         LstVon->setCurrentRow(1);
         TxtSetzen(1, gezeigteEmpfaenger);
         TxtSetzen(4, gezeigterBetreff);
-        TxtSetzen(5, ZitatText);
-        Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
+        TxtSetzen(5, schreiben.ZitatText);
+        schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
         fokus = Txt(5);
         break;
     default:
@@ -134,31 +139,31 @@ void Form1::MDNeueMail_Click()
 
     Sicherung->Sichern();
     if (!entwurf.isEmpty())
-        EntwurfEntfernen(entwurf, GemerkterIndex);
+        EntwurfEntfernen(entwurf, schreiben.GemerkterIndex);
 }
 
 void Form1::MDMailBeantworten_Click()
 {
-    SchreibModus = 1;
+    schreiben.SchreibModus = 1;
     MDNeueMail_Click();
 }
 
 void Form1::MDWeiterleitung_Click()
 {
-    SchreibModus = 2;
+    schreiben.SchreibModus = 2;
     MDNeueMail_Click();
 }
 
 void Form1::MDListenAntwort_Click()
 {
-    SchreibModus = 3;
+    schreiben.SchreibModus = 3;
     MDNeueMail_Click();
 }
 
 void Form1::NeueMailAusLink(const MailtoFelder& felder)
 {
     EntwurfSpeichern();  // asks only while a mail is being written
-    SchreibModus = 0;
+    schreiben.SchreibModus = 0;
     MDNeueMail_Click();
     const QString werte[] = {felder.an, felder.cc, felder.bcc, felder.betreff};
     for (int i = 1; i <= 4; ++i) {

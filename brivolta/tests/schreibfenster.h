@@ -63,9 +63,8 @@ struct Schreibfenster {
     // Opens the mail `name` of `ordner` from the message list, as Enter does.
     void oeffnen(const QString& ordner, const QString& name)
     {
-        f->AktOrdnerPfad = ordner;
-        f->OrdnerIndexAufbauen();
-        const int zeile = int(f->Dateinamen.indexOf(name));
+        f->OrdnerOeffnen(ordner);
+        const int zeile = int(f->ablage.Dateinamen.indexOf(name));
         QVERIFY2(zeile >= 0, qPrintable(name));
         f->LstMails->show();
         f->LstMails->setFocus();
@@ -76,7 +75,7 @@ struct Schreibfenster {
     // A new, empty mail from the message list.
     void neueMail()
     {
-        f->SchreibModus = 0;
+        f->schreiben.SchreibModus = 0;
         f->MDNeueMail_Click();
         QVERIFY(f->Schreibzustand());
     }

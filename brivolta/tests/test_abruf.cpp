@@ -148,7 +148,7 @@ private slots:
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         SkriptPlattform sp;
         Form1 f(inst.werte);
-        f.AbrufGnadenfrist = 300;
+        f.rahmen.AbrufGnadenfrist = 300;
         f.MDMailsAbrufen_Click();
         QCOMPARE(sp.meldungen().size(), 1);
         QVERIFY(sp.meldungen()[0].startsWith("Fehler: Das Abrufprogramm antwortet nicht."));

@@ -41,7 +41,7 @@ private slots:
                             "\r\n\r\n\r\n"
                             "Zeile 1\r\nZeile 2\r\n\r\nZeile 4\r\n"));
         QVERIFY(!f.Schreibzustand());
-        QVERIFY(!f.NeueMailOffen);
+        QVERIFY(!f.schreiben.NeueMailOffen);
         QTRY_VERIFY(f.LstMails->hasFocus());
 
         // leaving again (here from the sender list) asks nothing
@@ -128,7 +128,7 @@ private slots:
         t.sp.leeren();
         t.oeffnen(t.inst.werte.EntwuerfePfad, entwurfName);
         QVERIFY(f.Schreibzustand());
-        QVERIFY(f.NeueMailOffen);
+        QVERIFY(f.schreiben.NeueMailOffen);
         QVERIFY(dateien(t.inst.werte.EntwuerfePfad).isEmpty());
         QCOMPARE(f.TxtText(1), QString("max@example.de "));
         QCOMPARE(f.TxtText(4), QString("Grüße aus Köln"));

@@ -136,13 +136,13 @@ private slots:
 
         // back to the message list of the folder where writing began
         QVERIFY(!f.Schreibzustand());
-        QVERIFY(!f.NeueMailOffen);
+        QVERIFY(!f.schreiben.NeueMailOffen);
         QVERIFY(f.LstMails->isVisible());
         QTRY_VERIFY(f.LstMails->hasFocus());
         QVERIFY(!f.LstVon->isVisible());
         QVERIFY(!f.CmdMoment->isVisible());
-        QCOMPARE(f.AktOrdnerPfad, t.inst.werte.PosteingangPfad);
-        QVERIFY(f.AnAdresse.isEmpty() && f.CcAdresse.isEmpty() && f.BccAdresse.isEmpty());
+        QCOMPARE(f.ablage.AktOrdnerPfad, t.inst.werte.PosteingangPfad);
+        QVERIFY(f.schreiben.AnAdresse.isEmpty() && f.schreiben.CcAdresse.isEmpty() && f.schreiben.BccAdresse.isEmpty());
     }
 
     // The sender chosen in the list, Organization, the read-receipt request, the priority, an
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(f.TxtText(1), QString("reject@example.org"));
         QCOMPARE(f.TxtText(5), QString("Text"));
         QTRY_VERIFY(f.TxtZeile[1]->hasFocus());
-        QVERIFY(!f.AnFeldFokus);
+        QVERIFY(!f.schreiben.AnFeldFokus);
         QVERIFY(!f.CmdMoment->isVisible());
         QVERIFY(dateien(t.inst.werte.GesendetePfad).isEmpty());
         QCOMPARE(angenommen(), vorher);
@@ -301,7 +301,7 @@ private slots:
                                                " ist keine gültige Mailadresse.\r\n"
                                                "Die Mail wurde nicht gesendet. Bitte korrigieren Sie die Adresse."});
         QVERIFY(f.Schreibzustand());
-        QVERIFY(f.NeueMailOffen);
+        QVERIFY(f.schreiben.NeueMailOffen);
         QCOMPARE(QStringList({f.TxtText(1), f.TxtText(2), f.TxtText(3)}), vorher);
         QTRY_VERIFY(f.TxtZeile[feld]->hasFocus());
         QCOMPARE(f.TxtZeile[feld]->selectedText(), adresse);
@@ -354,7 +354,7 @@ private slots:
         t.sp.antworten << QMessageBox::Yes;
         f.MDSendeMail_Click();
         QCOMPARE(t.sp.meldungen(), QStringList{erfolg});
-        QCOMPARE(f.AktOrdnerPfad, t.inst.werte.EntwuerfePfad);
+        QCOMPARE(f.ablage.AktOrdnerPfad, t.inst.werte.EntwuerfePfad);
         QVERIFY(f.Dir1->isVisible());
         QVERIFY(!f.LstMails->isVisible());
         QCOMPARE(server.waitForMails(1).size(), 1);
@@ -397,7 +397,7 @@ private slots:
                     "\r\nHallo\r\n");
         }
         t.oeffnen(t.inst.werte.PosteingangPfad, name);
-        f.SchreibModus = modus;
+        f.schreiben.SchreibModus = modus;
         f.MDNeueMail_Click();
         if (modus == 2)
             f.TxtSetzen(1, "anna@example.org");
@@ -436,8 +436,8 @@ private slots:
         // Something else in between: a new mail threads nothing.
         f.LstMails->show();
         t.neueMail();
-        QCOMPARE(f.Bezug, Antwortbezug{});
-        f.NeueMailOffen = false;
+        QCOMPARE(f.schreiben.Bezug, Antwortbezug{});
+        f.schreiben.NeueMailOffen = false;
 
         t.sp.leeren();
         f.LstMails->show();
@@ -496,7 +496,7 @@ private slots:
             return;
         }
         QCOMPARE(t.sp.meldungen(), QStringList{"Eine angeforderte Lesebestätigung wurde versendet!"});
-        QCOMPARE(f.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, 0);
         for (const Aufruf& a : t.sp.von("Medien"))  // no waiting sound for a receipt
             QVERIFY2(!a.text.startsWith("play"), qPrintable(a.text));
 
@@ -540,7 +540,7 @@ private slots:
         QVERIFY2(t.sp.meldungen().first().startsWith(
                      "Die angeforderte Lesebestätigung konnte nicht versendet werden!\r\nDie Anmeldung"),
                  qPrintable(t.sp.meldungen().first()));
-        QCOMPARE(f.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, 0);
         QVERIFY(!f.Schreibzustand());
     }
 };

@@ -88,10 +88,10 @@ private slots:
             QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
             QCOMPARE(inst.werte.Startlauf, 1);
             QCOMPARE(f.windowTitle(), inst.werte.Fenstertitel);
-            QCOMPARE(f.AktOrdnerPfad, inst.werte.PosteingangPfad);
-            QCOMPARE(f.AktOrdnerName, QString("posteingang"));
-            QCOMPARE(f.AktMailIndex, -1);
-            QCOMPARE(f.Markierungszeile, QString("-----Ursprüngliche Nachricht-----"));
+            QCOMPARE(f.ablage.AktOrdnerPfad, inst.werte.PosteingangPfad);
+            QCOMPARE(f.ablage.AktOrdnerName, QString("posteingang"));
+            QCOMPARE(f.ablage.AktMailIndex, -1);
+            QCOMPARE(f.schreiben.Markierungszeile, QString("-----Ursprüngliche Nachricht-----"));
             // abrufer runs, hidden, before the main window is shown
             const auto starts = sp.von("Start");
             QCOMPARE(starts.size(), 1);

@@ -145,9 +145,9 @@ private slots:
         QVERIFY(f.Schreibzustand());
         QCOMPARE(f.TxtText(1), QString("juergen@example.de zwei@example.de drei@example.de "));
         QCOMPARE(dateien(entwuerfe), QStringList{treffenMail});
-        QCOMPARE(f.Dateinamen, QStringList{treffenMail});
+        QCOMPARE(f.ablage.Dateinamen, QStringList{treffenMail});
         QCOMPARE(listenTexte(f.LstMails).size(), 1);
-        QCOMPARE(f.StatusText, QString("Entwürfe eine Nachricht"));
+        QCOMPARE(f.ablage.StatusText, QString("Entwürfe eine Nachricht"));
 
         t.sp.antworten << QMessageBox::No;
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
@@ -323,10 +323,9 @@ private slots:
         const QString ein = t.inst.werte.PosteingangPfad;
         const QByteArray name("M\xe4rz.eml");
         schreibenRoh(ein, name, mailMit("From: Eva <eva@x.de>\r\nTo: a@x.de\r\n"));
-        f.AktOrdnerPfad = ein;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(ein);
         QCOMPARE(f.LstMails->count(), 1);
-        QCOMPARE(PfadBytes(f.Dateinamen.value(0)), name);
+        QCOMPARE(PfadBytes(f.ablage.Dateinamen.value(0)), name);
 
         f.LstMails->show();
         f.LstMails->setFocus();
@@ -361,8 +360,7 @@ private slots:
         Schreibfenster t;
         Form1& f = *t.f;
         schreibenRoh(t.inst.werte.AnlagenPfad, "Pr\xfc" "fung.txt", "Inhalt");
-        f.AktOrdnerPfad = t.inst.werte.AnlagenPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(t.inst.werte.AnlagenPfad);
         QCOMPARE(listenTexte(f.LstMails), QStringList{"Prüfung.txt"});
         f.LstMails->setFocus();
         f.LstMails->setCurrentRow(0);
