@@ -190,7 +190,7 @@ void Form1::MailOeffnen()
     AdressenAuslesen(ablage.LeseBestAdresse);
     const QString ordner = ablage.AktOrdnerPfad.toLower();
     if (ordner != w.GesendetePfad.toLower() && ordner != w.GeloeschtePfad.toLower() &&
-        !LeerzeichenStutzen(ablage.LeseBestAdresse).isEmpty() && JaWert(w.Kontodaten[18]))
+        !LeerzeichenStutzen(ablage.LeseBestAdresse).isEmpty() && JaWert(w.Kontodaten[Konto::LeseBestSenden]))
         LeseBestaetigungSenden(ablage.LeseBestAdresse);
 
     TxtSetzen(5, ablage.MailText);

@@ -5,6 +5,7 @@
 #include "abrufergebnis.h"
 #include "abruferlock.h"
 #include "dateien.h"
+#include "konto.h"
 #include "klaenge.h"
 #include "plattform.h"
 
@@ -63,7 +64,7 @@ void Form1::MDMailsAbrufen_Click()
 
     const bool angekommen = AbrufErgebnisAbwarten();
     w.AbrufWartet = false;
-    ZeileSchreiben(w.MailTmp, w.Kontodaten[16]);
+    ZeileSchreiben(w.MailTmp, w.Kontodaten[Konto::AutoAbruf]);
 
     Abrufergebnis e;
     if (angekommen) {

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "konto.h"
 #include "tasten.h"
 #include "zugang.h"
 
@@ -191,7 +192,7 @@ void Form1::Laden()
     setWindowTitle(w.Fenstertitel);
     setAccessibleName(w.Fenstertitel);
     AblageBeginnen();
-    if (w.Kontodaten[16] == QLatin1String("ja"))
+    if (JaWert(w.Kontodaten[Konto::AutoAbruf]))
         MDMailsAbrufen_Click();
 }
 

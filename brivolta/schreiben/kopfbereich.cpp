@@ -149,9 +149,9 @@ void Form1::Txt_GotFocus(int)
     FeldMenueSetzen();
     LblStatus->hide();
     LstMails->hide();
-    if (schreiben.LeseBestStatus == 77) {
+    if (schreiben.LeseBestStatus == LeseBestStand::Versendet) {
         plattform().Meldung(QStringLiteral("Eine angeforderte Lesebestätigung wurde versendet!"), {}, this);
-        schreiben.LeseBestStatus = 0;
+        schreiben.LeseBestStatus = LeseBestStand::Keine;
     }
 }
 
@@ -204,7 +204,7 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
             break;
         case 'L':
             KeyAscii = 0;
-            schreiben.SchreibModus = 3;
+            schreiben.SchreibModus = Schreibart::Listenantwort;
             MDNeueMail_Click();
             break;
         case 'N':
@@ -213,12 +213,12 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
             break;
         case 'R':
             KeyAscii = 0;
-            schreiben.SchreibModus = 1;
+            schreiben.SchreibModus = Schreibart::Antwort;
             MDNeueMail_Click();
             break;
         case 'W':
             KeyAscii = 0;
-            schreiben.SchreibModus = 2;
+            schreiben.SchreibModus = Schreibart::Weiterleitung;
             MDNeueMail_Click();
             break;
         default:
@@ -238,7 +238,7 @@ void Form1::Txt_DblClick(int Index)
 {
     const QString wort = WortAmCaret(TxtText(Index), TxtCaret(Index));
     if (wort.contains(QLatin1Char('@'))) {
-        schreiben.SchreibModus = 0;
+        schreiben.SchreibModus = Schreibart::NeueMail;
         MDNeueMail_Click();
     }
     // Text from a mail opens only as a web address of the usual kinds, never as a file or program.

@@ -9,13 +9,30 @@
 
 #include "verweise.h"
 
+#include <QMessageBox>
 #include <QString>
+
+// What a new mail is made from (SchreibModus). The preparation sets it back to NeueMail once it
+// has run.
+enum class Schreibart {
+    NeueMail = 0,       // an empty mail
+    Antwort = 1,        // a reply to the sender of the mail on display; also a draft reopened
+    Weiterleitung = 2,  // the mail on display forwarded
+    Listenantwort = 3,  // a reply to every recipient of the mail on display, from the alternative address
+};
+
+// Where the automatic read receipt of an opened mail stands (LeseBestStatus).
+enum class LeseBestStand {
+    Keine = 0,      // no receipt under way: a send is an ordinary mail
+    Laeuft = 1,     // the receipt is being sent
+    Versendet = 77, // sent; announced when a text field next takes the focus
+};
 
 struct Schreibdaten {
     // The line that marks the quoted original of a reply or forward.
     QString Markierungszeile = QStringLiteral("-----Ursprüngliche Nachricht-----");
 
-    int SchreibModus = 0;
+    Schreibart SchreibModus = Schreibart::NeueMail;
     bool NeueMailOffen = false;
     // The folder and line of the message list when the mail was opened or the writing began.
     QString GemerkterOrdner;
@@ -28,7 +45,7 @@ struct Schreibdaten {
     Antwortbezug GezeigterBezug;
     Antwortbezug Bezug;
     bool ListeNichtNeu = false;
-    int LeseBestStatus = 0;
+    LeseBestStand LeseBestStatus = LeseBestStand::Keine;
     QString MeldungsText;
 
     // The quoted part that replies, forwards and list replies start with.
@@ -37,6 +54,6 @@ struct Schreibdaten {
     QString AnAdresse, CcAdresse, BccAdresse;
     QString SendeBetreff, SendeText;
     QString KopieDatei;  // the copy of the last send in the sent folder
-    int SendeAntwort = 0;  // the button (QMessageBox::Yes or No) that answered the last result box
+    QMessageBox::StandardButton SendeAntwort = QMessageBox::NoButton;  // the answer to the last result box
     bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
 };

@@ -116,7 +116,7 @@ void Form1::DoMailSend()
     // that every send of one mail carries the same text (a second pass over the text would
     // also empty the dot lines that the first pass kept).
     const QString nachricht = PunktzeilenErsetzen(ZeilenumbruecheCrLf(schreiben.SendeText));
-    const bool gewoehnlich = schreiben.LeseBestStatus == 0;  // not an automatic read receipt
+    const bool gewoehnlich = schreiben.LeseBestStatus == LeseBestStand::Keine;  // not an automatic read receipt
     if (gewoehnlich) {
         CmdMoment->setText(QStringLiteral("Mailversand läuft..."));
         CmdMoment->show();
@@ -199,15 +199,15 @@ void Form1::DoMailSend()
                                       "Organisation unbekannte Empfängeradresse angegeben!");
         schreiben.AnFeldFokus = true;
     }
-    schreiben.SendeAntwort = 0;
-    if (schreiben.LeseBestStatus == 0)
+    schreiben.SendeAntwort = QMessageBox::NoButton;
+    if (schreiben.LeseBestStatus == LeseBestStand::Keine)
         schreiben.SendeAntwort = plattform().Frage(schreiben.MeldungsText, QStringLiteral("Info:"), QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No, this);
 }
 
 void Form1::LeseBestaetigungSenden(const QString& LeseBestAdresse)
 {
-    schreiben.LeseBestStatus = 1;
+    schreiben.LeseBestStatus = LeseBestStand::Laeuft;
     schreiben.SendeBetreff = QStringLiteral("Lesebestätigung Ihrer Mail durch den Empfänger");
     schreiben.AnAdresse = LeerzeichenStutzen(LeseBestAdresse);
     schreiben.CcAdresse.clear();
@@ -216,10 +216,10 @@ void Form1::LeseBestaetigungSenden(const QString& LeseBestAdresse)
     DoMailSend();
     schreiben.AnFeldFokus = false;  // nothing of the mail being written is concerned
     if (schreiben.MeldungsText.startsWith(erfolgAnfang)) {
-        schreiben.LeseBestStatus = 77;  // announced when a text field next takes the focus
+        schreiben.LeseBestStatus = LeseBestStand::Versendet;
         return;
     }
-    schreiben.LeseBestStatus = 0;
+    schreiben.LeseBestStatus = LeseBestStand::Keine;
     plattform().Meldung(QStringLiteral("Die angeforderte Lesebestätigung konnte nicht versendet werden!\r\n") +
                             schreiben.MeldungsText,
                         {}, this);

@@ -89,11 +89,11 @@ void Form1::MDNeueMail_Click()
     QWidget* fokus = nullptr;
     schreiben.Bezug = {};
     switch (schreiben.SchreibModus) {
-    case 0:
+    case Schreibart::NeueMail:
         fokus = Txt(1);
         break;
-    case 1:
-        schreiben.SchreibModus = 0;
+    case Schreibart::Antwort:
+        schreiben.SchreibModus = Schreibart::NeueMail;
         TxtSetzen(1, gezeigterAbsender);
         TxtSetzen(4, gezeigterBetreff);
         TxtSetzen(5, schreiben.ZitatText);
@@ -107,22 +107,20 @@ void Form1::MDNeueMail_Click()
         }
         fokus = Txt(5);
         break;
-    case 2:
-        schreiben.SchreibModus = 0;
+    case Schreibart::Weiterleitung:
+        schreiben.SchreibModus = Schreibart::NeueMail;
         TxtSetzen(4, gezeigterBetreff);
         TxtSetzen(5, schreiben.ZitatText);
         fokus = Txt(1);
         break;
-    case 3:
-        schreiben.SchreibModus = 0;
+    case Schreibart::Listenantwort:
+        schreiben.SchreibModus = Schreibart::NeueMail;
         LstVon->setCurrentRow(1);
         TxtSetzen(1, gezeigteEmpfaenger);
         TxtSetzen(4, gezeigterBetreff);
         TxtSetzen(5, schreiben.ZitatText);
         schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
         fokus = Txt(5);
-        break;
-    default:
         break;
     }
     if (fokus) {
@@ -144,26 +142,26 @@ void Form1::MDNeueMail_Click()
 
 void Form1::MDMailBeantworten_Click()
 {
-    schreiben.SchreibModus = 1;
+    schreiben.SchreibModus = Schreibart::Antwort;
     MDNeueMail_Click();
 }
 
 void Form1::MDWeiterleitung_Click()
 {
-    schreiben.SchreibModus = 2;
+    schreiben.SchreibModus = Schreibart::Weiterleitung;
     MDNeueMail_Click();
 }
 
 void Form1::MDListenAntwort_Click()
 {
-    schreiben.SchreibModus = 3;
+    schreiben.SchreibModus = Schreibart::Listenantwort;
     MDNeueMail_Click();
 }
 
 void Form1::NeueMailAusLink(const MailtoFelder& felder)
 {
     EntwurfSpeichern();  // asks only while a mail is being written
-    schreiben.SchreibModus = 0;
+    schreiben.SchreibModus = Schreibart::NeueMail;
     MDNeueMail_Click();
     const QString werte[] = {felder.an, felder.cc, felder.bcc, felder.betreff};
     for (int i = 1; i <= 4; ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -75,7 +76,7 @@ struct Schreibfenster {
     // A new, empty mail from the message list.
     void neueMail()
     {
-        f->schreiben.SchreibModus = 0;
+        f->schreiben.SchreibModus = Schreibart::NeueMail;
         f->MDNeueMail_Click();
         QVERIFY(f->Schreibzustand());
     }

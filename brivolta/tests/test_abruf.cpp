@@ -2,6 +2,7 @@
 #include "abrufergebnis.h"
 #include "abruferlock.h"
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -74,7 +75,7 @@ private slots:
         QFETCH(int, linksTasten);
         Testinstallation inst;
         QStringList konto = Testinstallation::StandardKonto();
-        konto[16] = automatik;
+        konto[Konto::AutoAbruf] = automatik;
         inst.kontoSchreiben(konto);
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         inst.anlegen("mail.mld", "alt\r\n");

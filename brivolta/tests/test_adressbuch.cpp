@@ -297,7 +297,7 @@ private slots:
         f.CmdBearbeiten->click();
         QCOMPARE(jaNeinGezeigt, 1);
         QCOMPARE(inst.werte.Fragetext, QString("Adresse löschen?"));
-        QCOMPARE(inst.werte.Antwort, 2);
+        QCOMPARE(inst.werte.Antwort, JaNeinAbbruch::Nein);
         QCOMPARE(inst.lesen("adrbuch.txt"), anfang);
         QVERIFY(sp.meldungen().isEmpty());
 
@@ -516,9 +516,9 @@ private slots:
         QFETCH(int, antwort);
         Testinstallation inst;
         inst.werte.Fragetext = "Adresse löschen?";
-        inst.werte.Antwort = 0;
+        inst.werte.Antwort = JaNeinAbbruch::Keine;
         JaNeinAbb d(inst.werte);
-        QCOMPARE(inst.werte.Antwort, 3);
+        QCOMPARE(inst.werte.Antwort, JaNeinAbbruch::Abbruch);
         QCOMPARE(d.LblFrage->text(), QString("Adresse löschen?"));
         QCOMPARE(d.windowTitle(), QString());
         QVERIFY(d.windowState() & Qt::WindowMaximized);
@@ -531,7 +531,7 @@ private slots:
             QTest::keyClick(d.focusWidget(), Qt::Key(t & ~int(Qt::KeyboardModifierMask)), mod);
         }
         QCOMPARE(fertig.size(), 1);
-        QCOMPARE(inst.werte.Antwort, antwort);
+        QCOMPARE(int(inst.werte.Antwort), antwort);
         QCOMPARE(d.TxtJa->text() + d.TxtNein->text() + d.TxtAbbruch->text(), QString("JaNeinAbbruch"));
     }
 
@@ -571,7 +571,7 @@ private slots:
             d.close();
         }
         QVERIFY(!d.isVisible());
-        QCOMPARE(inst.werte.Antwort, antwort);
+        QCOMPARE(int(inst.werte.Antwort), antwort);
     }
 
     // ---- from the main window ----

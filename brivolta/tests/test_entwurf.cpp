@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, markieren);
         QFETCH(QStringList, koerper);
         QStringList konto = Testinstallation::StandardKonto();
-        konto[17] = markieren;
+        konto[Konto::OriginalMarkieren] = markieren;
         Schreibfenster t(konto);
         Form1& f = *t.f;
         t.neueMail();

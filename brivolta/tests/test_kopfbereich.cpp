@@ -149,10 +149,10 @@ private slots:
         Probe& f = *t.f;
         QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, zeichen);
         QVERIFY(f.eventFilter(f.TxtZeile[4], &druck));  // consumed
-        f.schreiben.SchreibModus = 0;
+        f.schreiben.SchreibModus = Schreibart::NeueMail;
         QTest::keyClick(f.TxtKoerper, Qt::Key(taste), zeichen == zeichen.toUpper() ? Qt::ShiftModifier : Qt::NoModifier);
         // the preparation starts with the mode set (it sets it back to 0 itself once it has run)
-        QVERIFY(f.schreiben.SchreibModus == modus || f.Schreibzustand());
+        QVERIFY(f.schreiben.SchreibModus == Schreibart(modus) || f.Schreibzustand());
         QVERIFY(!f.TxtText(5).contains(zeichen + "Der") && !f.TxtText(5).endsWith(zeichen));
     }
 
@@ -176,7 +176,7 @@ private slots:
         QTest::keyClick(f.TxtKoerper, Qt::Key_X);
         QCOMPARE(f.TxtText(5), QString("Der Text der Mail."));
         QVERIFY(!f.Schreibzustand());
-        QCOMPARE(f.schreiben.SchreibModus, 0);
+        QCOMPARE(f.schreiben.SchreibModus, Schreibart::NeueMail);
         QVERIFY(t.sp.aufrufe.isEmpty());
         QVERIFY(!f.MDErstelleRegel->isEnabled());
         QVERIFY(!f.MDLöscheMail->isEnabled());
@@ -346,11 +346,11 @@ private slots:
         Probe& f = *t.f;
         f.LstMails->show();
         f.LblStatus->show();
-        f.schreiben.LeseBestStatus = 77;
+        f.schreiben.LeseBestStatus = LeseBestStand::Versendet;
         f.TxtZeile[4]->setFocus();
         QTRY_VERIFY(f.TxtZeile[4]->hasFocus());
         QCOMPARE(t.sp.meldungen(), QStringList{QString::fromUtf8("Eine angeforderte Lesebestätigung wurde versendet!")});
-        QCOMPARE(f.schreiben.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, LeseBestStand::Keine);
         QVERIFY(!f.LstMails->isVisible());
         QVERIFY(!f.LblStatus->isVisible());
         f.TxtZeile[1]->setFocus();

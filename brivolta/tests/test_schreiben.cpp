@@ -15,8 +15,8 @@ const QString marke = QStringLiteral("-----Ursprüngliche Nachricht-----");
 QStringList konto(const QString& markieren, const QString& leseBest)
 {
     QStringList k = Testinstallation::StandardKonto();
-    k[17] = markieren;
-    k[11] = leseBest;
+    k[Konto::OriginalMarkieren] = markieren;
+    k[Konto::LeseBestAnfordern] = leseBest;
     return k;
 }
 
@@ -245,7 +245,7 @@ private slots:
             f.MDListenAntwort->trigger();
 
         QVERIFY(f.Schreibzustand());
-        QCOMPARE(f.schreiben.SchreibModus, 0);
+        QCOMPARE(f.schreiben.SchreibModus, Schreibart::NeueMail);
         QVERIFY(f.schreiben.NeueMailOffen);
         QCOMPARE(f.TxtText(0), QString("Samstag, 12. Dezember 2026 10:30:00"));
         QVERIFY(f.TxtGesperrt(0));

@@ -54,11 +54,11 @@ class TestSenden : public QObject {
     QStringList konto() const
     {
         QStringList k = Testinstallation::StandardKonto();
-        k[0] = "127.0.0.1";
-        k[1] = "ja";
-        k[2] = "test";
-        k[3] = "s3cret";
-        k[14] = QString::number(server.submissionPort());
+        k[Konto::SmtpServer] = "127.0.0.1";
+        k[Konto::SmtpAuth] = "ja";
+        k[Konto::SmtpBenutzer] = "test";
+        k[Konto::SmtpPasswort] = "s3cret";
+        k[Konto::SmtpPort] = QString::number(server.submissionPort());
         return k;
     }
 
@@ -248,7 +248,7 @@ private slots:
     void falschesPasswort()
     {
         QStringList k = konto();
-        k[3] = "falsch";
+        k[Konto::SmtpPasswort] = "falsch";
         Schreibfenster t(k);
         Form1& f = *t.f;
         t.neueMail();
@@ -397,7 +397,7 @@ private slots:
                     "\r\nHallo\r\n");
         }
         t.oeffnen(t.inst.werte.PosteingangPfad, name);
-        f.schreiben.SchreibModus = modus;
+        f.schreiben.SchreibModus = Schreibart(modus);
         f.MDNeueMail_Click();
         if (modus == 2)
             f.TxtSetzen(1, "anna@example.org");
@@ -474,7 +474,7 @@ private slots:
         QFETCH(QString, erlaubt);
         QFETCH(bool, gesendet);
         QStringList k = konto();
-        k[18] = erlaubt;
+        k[Konto::LeseBestSenden] = erlaubt;
         Schreibfenster t(k);
         Form1& f = *t.f;
         const Programmwerte& w = t.inst.werte;
@@ -496,7 +496,7 @@ private slots:
             return;
         }
         QCOMPARE(t.sp.meldungen(), QStringList{"Eine angeforderte Lesebestätigung wurde versendet!"});
-        QCOMPARE(f.schreiben.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, LeseBestStand::Keine);
         for (const Aufruf& a : t.sp.von("Medien"))  // no waiting sound for a receipt
             QVERIFY2(!a.text.startsWith("play"), qPrintable(a.text));
 
@@ -529,8 +529,8 @@ private slots:
     void lesebestaetigungFehlgeschlagen()
     {
         QStringList k = konto();
-        k[18] = "ja";
-        k[3] = "falsch";
+        k[Konto::LeseBestSenden] = "ja";
+        k[Konto::SmtpPasswort] = "falsch";
         Schreibfenster t(k);
         Form1& f = *t.f;
         t.ablegen(quittungMail, t.inst.werte.PosteingangPfad);
@@ -540,7 +540,7 @@ private slots:
         QVERIFY2(t.sp.meldungen().first().startsWith(
                      "Die angeforderte Lesebestätigung konnte nicht versendet werden!\r\nDie Anmeldung"),
                  qPrintable(t.sp.meldungen().first()));
-        QCOMPARE(f.schreiben.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, LeseBestStand::Keine);
         QVERIFY(!f.Schreibzustand());
     }
 };

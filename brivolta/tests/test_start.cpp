@@ -1,6 +1,7 @@
 // brivolta's start: system files, Hauptkonto, abrufer, the main window and the end.
 #include "brivoltastart.h"
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -112,7 +113,7 @@ private slots:
     {
         Testinstallation inst;
         QStringList konto = Testinstallation::StandardKonto();
-        konto[16] = "ja ";  // stripped when read: counts as yes
+        konto[Konto::AutoAbruf] = "ja ";  // stripped when read: counts as yes
         inst.kontoSchreiben(konto);
         SkriptPlattform sp;
         BrivoltaStart start(inst.werte);
