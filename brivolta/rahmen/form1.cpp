@@ -31,6 +31,15 @@ Form1::~Form1() { SicherungBeenden(); }
 
 void Form1::Aufbauen()
 {
+    SteuerelementeAnlegen();
+    AnordnungAufbauen();
+    AnfangszustandSetzen();
+    EreignisseVerbinden();
+}
+
+// The window itself and every control with its German name.
+void Form1::SteuerelementeAnlegen()
+{
     setObjectName(QStringLiteral("Form1"));
     resize(1000, 700);
     setWindowFlags(Qt::Window);  // a main window with the usual frame, shown modally by the start window
@@ -87,8 +96,11 @@ void Form1::Aufbauen()
 
     Timer1Msg = new QTimer(this);
     Timer1Msg->setInterval(2000);
-    connect(Timer1Msg, &QTimer::timeout, this, &Form1::Timer1Msg_Timer);
+}
 
+// The folder and message lists on the left, the header area with the body on the right.
+void Form1::AnordnungAufbauen()
+{
     auto* links = new QVBoxLayout;
     links->addWidget(Dir1);
     links->addWidget(LblStatus);
@@ -120,8 +132,11 @@ void Form1::Aufbauen()
     haupt->addLayout(rechts, 2);
     auto* aussen = new QVBoxLayout(this);
     aussen->addLayout(haupt);
+}
 
-    // Initial state: the header area is hidden and locked; the folder list waits behind the list.
+// The header area is hidden and locked; the folder list waits behind the message list.
+void Form1::AnfangszustandSetzen()
+{
     for (int i = 0; i < 6; ++i) {
         Txt(i)->hide();
         TxtSperren(i, true);
@@ -130,7 +145,13 @@ void Form1::Aufbauen()
                                                       LblAnlagen, LstVon, LstAttachments, ChkLeseBest, ChkPriority,
                                                       CmdMoment, Dir1})
         x->hide();
+}
 
+// Qt's events reach the handlers through eventFilter; the lists' selections and the title timer
+// through signals.
+void Form1::EreignisseVerbinden()
+{
+    connect(Timer1Msg, &QTimer::timeout, this, &Form1::Timer1Msg_Timer);
     for (QWidget* x : std::initializer_list<QWidget*>{LstMails, Dir1, LstVon, LstAttachments, ChkLeseBest, ChkPriority,
                                                       TxtKoerper})
         x->installEventFilter(this);

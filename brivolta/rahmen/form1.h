@@ -34,6 +34,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class Wiederherstellung;
+class sevSMTP;
 
 class Form1 : public QDialog {
     Q_OBJECT
@@ -89,6 +90,10 @@ public:
     // One send of schreiben.AnAdresse, CcAdresse, BccAdresse with subject, body, sender, options
     // and attachments of the window; the result text is left in schreiben.MeldungsText.
     void DoMailSend();
+    // The steps of one send (senden.cpp).
+    void VersandHinweisZeigen();
+    void VersandHinweisSchliessen();
+    void SmtpFuellen(sevSMTP& smtp, bool gewoehnlich, const QString& nachricht);
 
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
@@ -204,6 +209,15 @@ public:
 
     // ---- schreiben: preparing, sending, drafts ----
     void MDNeueMail_Click();
+    // The steps of preparing a mail (vorbereitung.cpp).
+    struct GezeigteKopfwerte {
+        QString empfaenger, betreff, absender;  // addresses reduced by AdressenAuslesen
+    };
+    void SchreibansichtOeffnen();
+    GezeigteKopfwerte GezeigteKopfwerteLesen() const;
+    void ZitatVorbereiten();
+    QWidget* FelderNachModusFuellen(const GezeigteKopfwerte& gezeigt, QString& entwurf);
+    void SchreibzustandHerstellen();
     void MDMailBeantworten_Click();
     void MDWeiterleitung_Click();
     void MDListenAntwort_Click();
@@ -238,6 +252,11 @@ protected:
     void reject() override;
 
 private:
+    // The construction of the window, in its steps.
     void Aufbauen();
+    void SteuerelementeAnlegen();
+    void AnordnungAufbauen();
+    void AnfangszustandSetzen();
+    void EreignisseVerbinden();
     void MenueAufbauen();
 };

@@ -117,18 +117,73 @@ void Form1::DoMailSend()
     // also empty the dot lines that the first pass kept).
     const QString nachricht = PunktzeilenErsetzen(ZeilenumbruecheCrLf(schreiben.SendeText));
     const bool gewoehnlich = schreiben.LeseBestStatus == LeseBestStand::Keine;  // not an automatic read receipt
-    if (gewoehnlich) {
-        CmdMoment->setText(QStringLiteral("Mailversand läuft..."));
-        CmdMoment->show();
-        CmdMoment->setFocus();
-        WartetonStart(w.WartenMp3);
-        setWindowTitle({});
-    }
+    if (gewoehnlich)
+        VersandHinweisZeigen();
     EreignisseVerarbeiten();
     schreiben.MeldungsText.clear();
 
-    const QStringList& k = w.Kontodaten;
     sevSMTP smtp;
+    SmtpFuellen(smtp, gewoehnlich, nachricht);
+    EreignisseVerarbeiten();
+
+    bool verbunden = false;
+    Abwarten([&] { verbunden = smtp.Verbinden(); });
+    if (verbunden) {
+        schreiben.KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
+        smtp.SendeKopie = schreiben.KopieDatei;
+        int ergebnis = -1;
+        Abwarten([&] { ergebnis = smtp.Senden(); });
+        if (ergebnis < 0) {
+            schreiben.MeldungsText = smtp.Fehlertext();
+        } else {
+            schreiben.MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
+                                          "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
+            if (!smtp.Fehlertext().isEmpty())  // sent, but the copy could not be written
+                schreiben.MeldungsText += QStringLiteral("\r\n\r\n") + smtp.Fehlertext();
+        }
+        Abwarten([&] { smtp.Trennen(); });
+    } else {
+        schreiben.MeldungsText = smtp.Fehlertext();
+        if (!smtp.Serverantwort().isEmpty())
+            schreiben.MeldungsText += QStringLiteral("\r\n") + smtp.Serverantwort();
+    }
+    Abwarten([&] { smtp.Trennen(); });
+
+    VersandHinweisSchliessen();
+
+    if (schreiben.MeldungsText == sevSMTP::KeinEmpfaengerText) {
+        schreiben.MeldungsText = QStringLiteral("Es wurde keine, eine ungültige oder in der \r\n"
+                                      "Organisation unbekannte Empfängeradresse angegeben!");
+        schreiben.AnFeldFokus = true;
+    }
+    schreiben.SendeAntwort = QMessageBox::NoButton;
+    if (schreiben.LeseBestStatus == LeseBestStand::Keine)
+        schreiben.SendeAntwort = plattform().Frage(schreiben.MeldungsText, QStringLiteral("Info:"), QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No, this);
+}
+
+// The notice of a send under way, with the waiting sound; the title empties meanwhile.
+void Form1::VersandHinweisZeigen()
+{
+    CmdMoment->setText(QStringLiteral("Mailversand läuft..."));
+    CmdMoment->show();
+    CmdMoment->setFocus();
+    WartetonStart(w.WartenMp3);
+    setWindowTitle({});
+}
+
+void Form1::VersandHinweisSchliessen()
+{
+    CmdMoment->hide();
+    WartetonStop(w.WartenMp3);
+    Timer1Msg->start();
+}
+
+// The values of one send: the account's server and login, sender, recipients, subject, text,
+// options and attachments of the window (`gewoehnlich`), or of an automatic read receipt.
+void Form1::SmtpFuellen(sevSMTP& smtp, bool gewoehnlich, const QString& nachricht)
+{
+    const QStringList& k = w.Kontodaten;
     smtp.Server = k[Konto::SmtpServer];
     smtp.Port = PortWert(k[Konto::SmtpPort]);
     smtp.Authentifizierung = JaWert(k[Konto::SmtpAuth]);
@@ -165,44 +220,6 @@ void Form1::DoMailSend()
     if (gewoehnlich)
         for (int i = 0; i < LstAttachments->count(); ++i)
             smtp.AnlageHinzufuegen(LstAttachments->item(i)->text());
-    EreignisseVerarbeiten();
-
-    bool verbunden = false;
-    Abwarten([&] { verbunden = smtp.Verbinden(); });
-    if (verbunden) {
-        schreiben.KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
-        smtp.SendeKopie = schreiben.KopieDatei;
-        int ergebnis = -1;
-        Abwarten([&] { ergebnis = smtp.Senden(); });
-        if (ergebnis < 0) {
-            schreiben.MeldungsText = smtp.Fehlertext();
-        } else {
-            schreiben.MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
-                                          "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
-            if (!smtp.Fehlertext().isEmpty())  // sent, but the copy could not be written
-                schreiben.MeldungsText += QStringLiteral("\r\n\r\n") + smtp.Fehlertext();
-        }
-        Abwarten([&] { smtp.Trennen(); });
-    } else {
-        schreiben.MeldungsText = smtp.Fehlertext();
-        if (!smtp.Serverantwort().isEmpty())
-            schreiben.MeldungsText += QStringLiteral("\r\n") + smtp.Serverantwort();
-    }
-    Abwarten([&] { smtp.Trennen(); });
-
-    CmdMoment->hide();
-    WartetonStop(w.WartenMp3);
-    Timer1Msg->start();
-
-    if (schreiben.MeldungsText == sevSMTP::KeinEmpfaengerText) {
-        schreiben.MeldungsText = QStringLiteral("Es wurde keine, eine ungültige oder in der \r\n"
-                                      "Organisation unbekannte Empfängeradresse angegeben!");
-        schreiben.AnFeldFokus = true;
-    }
-    schreiben.SendeAntwort = QMessageBox::NoButton;
-    if (schreiben.LeseBestStatus == LeseBestStand::Keine)
-        schreiben.SendeAntwort = plattform().Frage(schreiben.MeldungsText, QStringLiteral("Info:"), QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No, this);
 }
 
 void Form1::LeseBestaetigungSenden(const QString& LeseBestAdresse)

@@ -51,6 +51,28 @@ void Form1::ListenplatzMerken(const QString& ordner, int index)
 void Form1::MDNeueMail_Click()
 {
     w.MailMKDLaden(w.MailMkd);
+    SchreibansichtOeffnen();
+    // read before the fields are filled anew
+    const GezeigteKopfwerte gezeigt = GezeigteKopfwerteLesen();
+    AbsenderlisteFuellen(0);
+    KopfEinblenden();
+    ZitatVorbereiten();
+
+    QString entwurf;  // the file of a reopened draft
+    QWidget* fokus = FelderNachModusFuellen(gezeigt, entwurf);
+    fokus->setFocus();
+    if (fokus == Txt(5))
+        TxtKoerper->moveCursor(QTextCursor::Start);
+    SchreibzustandHerstellen();
+
+    Sicherung->Sichern();
+    if (!entwurf.isEmpty())
+        EntwurfEntfernen(entwurf, schreiben.GemerkterIndex);
+}
+
+// The lists give way to the header area; the menu offers sending; the date field gets today.
+void Form1::SchreibansichtOeffnen()
+{
     Dir1->hide();
     ListenplatzMerken(OffenerOrdner(), LstMails->currentRow());
     LblStatus->hide();
@@ -66,78 +88,78 @@ void Form1::MDNeueMail_Click()
     LstAttachments->clear();
     schreiben.NeueMailOffen = true;
     TxtSetzen(0, DatumDeutsch(plattform().Jetzt()));
+}
 
-    // What the mail on display (or the mail being written) names as recipients, subject, sender.
-    QString gezeigteEmpfaenger = TxtText(1);
-    AdressenAuslesen(gezeigteEmpfaenger);
-    const QString gezeigterBetreff = TxtText(4);
-    QString gezeigterAbsender = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
-    AdressenAuslesen(gezeigterAbsender);
+// What the mail on display (or the mail being written) names as recipients, subject, sender.
+Form1::GezeigteKopfwerte Form1::GezeigteKopfwerteLesen() const
+{
+    GezeigteKopfwerte g;
+    g.empfaenger = TxtText(1);
+    AdressenAuslesen(g.empfaenger);
+    g.betreff = TxtText(4);
+    g.absender = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
+    AdressenAuslesen(g.absender);
+    return g;
+}
 
-    AbsenderlisteFuellen(0);
-    KopfEinblenden();
-
-    const Zitat zitat =
-        ZitatBilden(MailText(), schreiben.Markierungszeile, schreiben.KopfBlock, JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
+// The quote that replies, forwards and list replies begin with, from the mail on display.
+void Form1::ZitatVorbereiten()
+{
+    const Zitat zitat = ZitatBilden(MailText(), schreiben.Markierungszeile, schreiben.KopfBlock,
+                                    JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
     MailTextSetzen(zitat.mailText);
     schreiben.ZitatText = zitat.zitatText;
+}
 
+// Fills recipient, subject, body and thread headers as SchreibModus asks, and sets it back to a
+// plain new mail. Answers the field that takes the focus; `entwurf` names a reopened draft.
+QWidget* Form1::FelderNachModusFuellen(const GezeigteKopfwerte& gezeigt, QString& entwurf)
+{
     for (int i = 1; i <= 5; ++i)
         TxtSetzen(i, {});
 
-    QString entwurf;  // the file of a reopened draft
-    QWidget* fokus = nullptr;
     schreiben.Bezug = {};
-    switch (schreiben.SchreibModus) {
+    const Schreibart modus = schreiben.SchreibModus;
+    schreiben.SchreibModus = Schreibart::NeueMail;
+    switch (modus) {
     case Schreibart::NeueMail:
-        fokus = Txt(1);
-        break;
+        return Txt(1);
     case Schreibart::Antwort:
-        schreiben.SchreibModus = Schreibart::NeueMail;
-        TxtSetzen(1, gezeigterAbsender);
-        TxtSetzen(4, gezeigterBetreff);
+        TxtSetzen(1, gezeigt.absender);
+        TxtSetzen(4, gezeigt.betreff);
         TxtSetzen(5, schreiben.ZitatText);
         schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
         if (OffenerOrdner() == w.EntwuerfePfad) {
             // A draft reopened for editing: its text becomes the mail again; its file goes once
-            // the mail is in the fields and in the recovery file (below).
+            // the mail is in the fields and in the recovery file.
             entwurf = GezeigteMailDatei();
             TxtSetzen(5, MailText());
             schreiben.Bezug = schreiben.GezeigterBezug;  // the draft of a reply still answers the same mail
         }
-        fokus = Txt(5);
-        break;
+        return Txt(5);
     case Schreibart::Weiterleitung:
-        schreiben.SchreibModus = Schreibart::NeueMail;
-        TxtSetzen(4, gezeigterBetreff);
+        TxtSetzen(4, gezeigt.betreff);
         TxtSetzen(5, schreiben.ZitatText);
-        fokus = Txt(1);
-        break;
+        return Txt(1);
     case Schreibart::Listenantwort:
-        schreiben.SchreibModus = Schreibart::NeueMail;
         LstVon->setCurrentRow(1);
-        TxtSetzen(1, gezeigteEmpfaenger);
-        TxtSetzen(4, gezeigterBetreff);
+        TxtSetzen(1, gezeigt.empfaenger);
+        TxtSetzen(4, gezeigt.betreff);
         TxtSetzen(5, schreiben.ZitatText);
         schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
-        fokus = Txt(5);
-        break;
+        return Txt(5);
     }
-    if (fokus) {
-        fokus->setFocus();
-        if (fokus == Txt(5))
-            TxtKoerper->moveCursor(QTextCursor::Start);
-    }
+    return Txt(1);
+}
 
+// The fields open for typing, the attachment command, the two check boxes.
+void Form1::SchreibzustandHerstellen()
+{
     FelderFreigeben();
     MDFügeAnlageBei->setEnabled(true);
     ChkLeseBest->setChecked(JaWert(w.Kontodaten[Konto::LeseBestAnfordern]));
     ChkLeseBest->show();
     ChkPriority->show();
-
-    Sicherung->Sichern();
-    if (!entwurf.isEmpty())
-        EntwurfEntfernen(entwurf, schreiben.GemerkterIndex);
 }
 
 void Form1::MDMailBeantworten_Click()
