@@ -106,7 +106,7 @@ private slots:
         QVERIFY(mldGeloescht);
         QCOMPARE(inst.lesen("mail.tmp"), automatik.toUtf8() + "\r\n");
         QCOMPARE(sp.meldungen(), QStringList{meldung});
-        QCOMPARE(sp.aufrufe.last().titel, programmTitel());
+        QCOMPARE(sp.aufrufe().last().titel, programmTitel());
         QStringList medien;
         for (const auto& a : sp.von("Medien"))
             medien << a.text;

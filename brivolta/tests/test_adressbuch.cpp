@@ -284,10 +284,10 @@ private slots:
         // the same text with spaces around it: nothing changes
         sp.eingaben << QString("  %1 ").arg(B);
         f.CmdBearbeiten->click();
-        QCOMPARE(sp.aufrufe.size(), 1);
-        QCOMPARE(sp.aufrufe[0].text, QString("Brivolta"));
-        QCOMPARE(sp.aufrufe[0].titel, QString("Adresse bearbeiten"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{B});
+        QCOMPARE(sp.aufrufe().size(), 1);
+        QCOMPARE(sp.aufrufe()[0].text, QString("Brivolta"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("Adresse bearbeiten"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{B});
         QCOMPARE(inst.lesen("adrbuch.txt"), anfang);
 
         // cleared, then Nein in the question: the entry stays
@@ -338,10 +338,10 @@ private slots:
         QTest::keyClick(f.LstLookup, Qt::Key_Down);  // B
         sp.eingaben << QString("  aaron@beispiel.de Aaron  ");
         QTest::keyClick(f.LstLookup, Qt::Key_N, Qt::AltModifier);
-        QTRY_COMPARE(sp.aufrufe.size(), 1);
-        QCOMPARE(sp.aufrufe[0].titel, QString("Adresse hinzufügen"));
-        QCOMPARE(sp.aufrufe[0].text, QString("Brivolta"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{"zuletzt@beispiel.de Zuletzt"});
+        QTRY_COMPARE(sp.aufrufe().size(), 1);
+        QCOMPARE(sp.aufrufe()[0].titel, QString("Adresse hinzufügen"));
+        QCOMPARE(sp.aufrufe()[0].text, QString("Brivolta"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{"zuletzt@beispiel.de Zuletzt"});
         QCOMPARE(inst.lesen("adrbuch.txt"), crlf({A, B, C, "aaron@beispiel.de Aaron"}));
         QCOMPARE(listenTexte(f.LstLookup), QStringList({"aaron@beispiel.de Aaron", A, B, C}));
         QCOMPARE(auswahl(f.LstLookup), 1);  // the remembered position, not the new entry
@@ -414,9 +414,9 @@ private slots:
         // capitals find small letters; the search starts behind the selection (none: at the top)
         sp.eingaben << QString("MEIER");
         QTest::keyClick(f.LstLookup, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(sp.aufrufe[0].text, QString("suche nach"));
-        QCOMPARE(sp.aufrufe[0].titel, QString("brivolta"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{QString()});
+        QCOMPARE(sp.aufrufe()[0].text, QString("suche nach"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("brivolta"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{QString()});
         QCOMPARE(auswahl(f.LstLookup), 0);
         QCOMPARE(z.Suchbegriff, QString("meier"));
 
@@ -435,7 +435,7 @@ private slots:
         // Shift+F3 is no continued search
         sp.leeren();
         QTest::keyClick(f.LstLookup, Qt::Key_F3, Qt::ShiftModifier);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // "&Weitersuchen" continues as F3 does, also after closing and reopening
         LookUp g(inst.werte, nullptr, &z);

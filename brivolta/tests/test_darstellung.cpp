@@ -259,7 +259,7 @@ private slots:
         QVERIFY(f.MailAnzeigen());
         if (f.ablage.NurHtml)
             f.HtmlZuText();
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
         QCOMPARE(f.ablage.GezeigteMailDatei, inst.werte.PosteingangPfad + datei);
         QCOMPARE(Eintraege(f.LstVon), QStringList{von});
         for (int i = 0; i <= 4; ++i)

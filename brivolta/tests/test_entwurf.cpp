@@ -49,7 +49,7 @@ private slots:
         f.LstVon->show();
         int taste = 27;
         f.LstVon_KeyPress(taste);
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
     }
 
     // Nein writes nothing; the mail is left all the same.
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(f.TxtText(4), QString("Grüße aus Köln"));
         QCOMPARE(t.koerperZeilen(), koerper);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
 
         t.sp.antworten << QMessageBox::Yes;
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);

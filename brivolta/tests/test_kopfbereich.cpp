@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(f.TxtText(5), QString("Der Text der Mail."));
         QVERIFY(!f.Schreibzustand());
         QCOMPARE(f.schreiben.SchreibModus, Schreibart::NeueMail);
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
         QVERIFY(!f.MDErstelleRegel->isEnabled());
         QVERIFY(!f.MDLöscheMail->isEnabled());
     }
@@ -232,6 +232,7 @@ private slots:
         s.f->TxtSetzen(5, "Informationen zum Mailkopf: siehe unten");
         QTest::keyClick(s.f->TxtKoerper, Qt::Key_Escape);
         QTRY_VERIFY(s.f->LstMails->hasFocus());
+        QCOMPARE(s.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         QVERIFY(!s.f->TxtKoerper->isVisible());
     }
 
@@ -257,6 +258,7 @@ private slots:
         ziel->setFocus();
         QTest::keyClick(ziel, Qt::Key_Escape);
         QTRY_VERIFY(f.LstMails->hasFocus());
+        QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         QVERIFY(f.LblStatus->isVisible());
         QVERIFY(!f.ChkLeseBest->isVisible());
         QVERIFY(!f.ChkPriority->isVisible());

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(f.MDInfos->isEnabled());
         QVERIFY(f.MDMailBeantworten->isEnabled());
         QVERIFY(!f.MDKonto->isEnabled());
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
     }
 
     // An HTML-only mail shows the text that HtmlZuText made; a mail without attachments hides
@@ -244,7 +244,7 @@ private slots:
         t.zeile(0);
         t.taste(f.LstMails, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(t.sp.meldungen(), QStringList{"alle Mails sind markiert! Anzahl 5"});
-        QCOMPARE(t.sp.aufrufe[0].titel, QString("Information"));
+        QCOMPARE(t.sp.aufrufe()[0].titel, QString("Information"));
         QVERIFY(f.ablage.AlleMarkiert);
         if (klickDazwischen) {
             const QRect r = f.LstMails->visualItemRect(f.LstMails->item(1));
@@ -263,8 +263,8 @@ private slots:
             return;
         }
         QCOMPARE(t.sp.meldungen().size(), 2);
-        QCOMPARE(t.sp.aufrufe[1].text, QString::fromUtf8("Alle Mails löschen?"));
-        QCOMPARE(t.sp.aufrufe[1].titel, QString("Abfrage"));
+        QCOMPARE(t.sp.aufrufe()[1].text, QString::fromUtf8("Alle Mails löschen?"));
+        QCOMPARE(t.sp.aufrufe()[1].titel, QString("Abfrage"));
         if (bleiben == 0) {
             QVERIFY(dateien.isEmpty());
             QVERIFY(QDir(t.inst.werte.GeloeschtePfad).entryList(QDir::Files).isEmpty());  // deleted, not moved

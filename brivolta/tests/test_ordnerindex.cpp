@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QString());
         QVERIFY(f.Timer1Msg->isActive());  // puts the title back
         QCOMPARE(inst.werte.Startlauf, 1);  // only a build that finds a mail clears it
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
     }
 
     void leereDateienWerdenGeloescht()
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(f.Timer1Msg->isActive());
         QVERIFY(f.CmdMoment->isHidden());
         QCOMPARE(inst.werte.Startlauf, 0);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // The header information reads the prepared head of one mail.
         f.KopfLesen(inst.werte.PosteingangPfad + "20100418_090000.eml");
@@ -794,7 +794,7 @@ private slots:
         QFile::remove(index);
         QVERIFY(QDir().mkdir(index));
         QCOMPARE(Aufbau(f, o), richtig);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
     }
 
     // The table of file names and the list grow as far as the folder needs.

@@ -178,7 +178,7 @@ private slots:
         o.taste(46);
         QCOMPARE(o.sp.meldungen(), QStringList{"Der Ordner \\" + name +
                                                " ist ein Systemordner.\r\nEr kann daher nicht gelöscht werden!"});
-        QCOMPARE(o.sp.aufrufe[0].art, QString("Meldung"));
+        QCOMPARE(o.sp.aufrufe()[0].art, QString("Meldung"));
         QVERIFY(o.ordner(name));
     }
 

@@ -257,7 +257,7 @@ private slots:
                  QStringList{"Syntaxfehler in Zeile:\r\nif betreff = \"windows\" then verschieben \"win\"\r\n"
                              "Es fehlt: then speicherdiemailimordner oder löschdiemail\r\n\r\n" +
                              Beispiele});
-        QCOMPARE(sp.aufrufe[0].titel, QString());
+        QCOMPARE(sp.aufrufe()[0].titel, QString());
         const QByteArray datei = "if von = \"spam\" then löschdiemail\r\n\r\nif betreff = \"windows\" then "
                                  "speicherdiemailimordner \"win\"\r\n";
         QCOMPARE(inst.lesen("mail.rgl"), datei);

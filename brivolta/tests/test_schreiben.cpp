@@ -267,7 +267,7 @@ private slots:
         QVERIFY(f.MDFügeAnlageBei->isEnabled());
         QVERIFY(f.MDSendeMail->isEnabled());
         QVERIFY(!f.LstMails->isVisible());
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
     }
 
     // A new mail (key N while reading) leaves every field but the date empty; the header block

@@ -330,7 +330,7 @@ private slots:
         f.TxtSetzen(2, "Erika;");
         f.TxtSetzen(5, "Text");
         f.MDSendeMail_Click();
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
         QVERIFY(f.Schreibzustand());
         QCOMPARE(f.TxtText(5), QString("Text"));
     }
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(angenommen() - vorher, gesendet ? 1 : 0);
         QVERIFY(t.sp.von("Frage").isEmpty());
         if (!gesendet) {
-            QVERIFY(t.sp.aufrufe.isEmpty());
+            QVERIFY(t.sp.aufrufe().isEmpty());
             return;
         }
         QCOMPARE(t.sp.meldungen(), QStringList{"Eine angeforderte Lesebestätigung wurde versendet!"});
@@ -523,6 +523,7 @@ private slots:
         t.sp.leeren();
         t.oeffnen(pfad, quittungMail);
         QTRY_COMPARE(angenommen() - vorher, 2);
+        QTRY_COMPARE(t.sp.meldungen(), QStringList{"Eine angeforderte Lesebestätigung wurde versendet!"});
     }
 
     // A receipt that cannot be sent is reported as such, never as sent.

@@ -41,7 +41,7 @@ private slots:
         QVERIFY(!start.Laden());
         QCOMPARE(sp.meldungen(), QStringList{"Die Systemdatei " + genannt +
                                              " fehlt!\r\nEinProgrammstart von Brivolta ist daher leider nicht möglich!"});
-        QCOMPARE(sp.aufrufe[0].titel, QString("brivolta"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("brivolta"));
         QVERIFY(sp.von("Start").isEmpty());
         QVERIFY(!QDir(inst.pfad("Posteingang")).exists());  // nothing created yet
     }

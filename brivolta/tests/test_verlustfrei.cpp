@@ -287,12 +287,12 @@ private slots:
         // once only: the next start finds nothing
         sp.leeren();
         WiederherstellungUebernehmen(inst.werte);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // an empty mail leaves no draft and says nothing
         QVERIFY(DateiErsetzen(datei, SchreibstandKodieren(Schreibstand()), true));
         WiederherstellungUebernehmen(inst.werte);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
         QVERIFY(!QFile::exists(datei));
         QCOMPARE(dateien(inst.werte.EntwuerfePfad).size(), 2);
 
@@ -342,6 +342,7 @@ private slots:
 
         if (wie == "alle") {
             QTest::keyClick(f.LstMails, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(t.sp.meldungen(), QStringList{"alle Mails sind markiert! Anzahl 1"});
             t.sp.antworten << QMessageBox::Yes;
             QTest::keyClick(f.LstMails, Qt::Key_Delete);
         } else {
