@@ -31,12 +31,6 @@ inline const QString quittungMail = QStringLiteral("20250503_101500_1.eml");
 // The files of a folder, sorted by name.
 inline QStringList dateien(const QString& ordner) { return QDir(ordner).entryList(QDir::Files, QDir::Name); }
 
-inline QByteArray dateiInhalt(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct Schreibfenster {
     Testinstallation inst;
     SkriptPlattform sp;

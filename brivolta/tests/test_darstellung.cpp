@@ -14,13 +14,6 @@
 namespace {
 const QString fixtures = qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/brivolta/tests/fixtures/lesen/");
 
-QStringList Eintraege(const QListWidget* liste)
-{
-    QStringList r;
-    for (int i = 0; i < liste->count(); ++i)
-        r << liste->item(i)->text();
-    return r;
-}
 }  // namespace
 
 class TestDarstellung : public QObject {
@@ -261,10 +254,10 @@ private slots:
             f.HtmlZuText();
         QVERIFY(sp.aufrufe().isEmpty());
         QCOMPARE(f.ablage.GezeigteMailDatei, inst.werte.PosteingangPfad + datei);
-        QCOMPARE(Eintraege(f.LstVon), QStringList{von});
+        QCOMPARE(listenTexte(f.LstVon), QStringList{von});
         for (int i = 0; i <= 4; ++i)
             QCOMPARE(f.TxtText(i), felder[i]);
-        QCOMPARE(Eintraege(f.LstAttachments), anlagen);
+        QCOMPARE(listenTexte(f.LstAttachments), anlagen);
         QCOMPARE(f.ablage.Anlagenzahl, anlagen.size());
         QCOMPARE(f.ablage.NurHtml, nurHtml);
         QCOMPARE(f.ablage.LeseBestAdresse.contains(leseBest), true);

@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList{frage});
         QCOMPARE(t.sp.von("Frage").first().titel, QString("Abfrage"));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
-        QCOMPARE(dateiInhalt(t.inst.werte.EntwuerfePfad + entwurfName),
+        QCOMPARE(dateiBytes(t.inst.werte.EntwuerfePfad + entwurfName),
                  QByteArray("Entwurf der Mail\r\n"
                             "From: Max Muster <max@example.de>; eva@example.de\r\n"
                             "To: Max Muster <max@example.de>; eva@example.de\r\n"
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList({frage, frage}));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList({entwurfName, "20261212_103000_2.eml"}));
         for (const QString& d : dateien(t.inst.werte.EntwuerfePfad))
-            QCOMPARE(dateiInhalt(t.inst.werte.EntwuerfePfad + d),
+            QCOMPARE(dateiBytes(t.inst.werte.EntwuerfePfad + d),
                      QByteArray("Entwurf der Mail\r\nFrom: \r\nTo: \r\nSubject: \r\n\r\n\r\n\r\n\r\n"));
     }
 
@@ -139,7 +139,7 @@ private slots:
         t.sp.antworten << QMessageBox::Yes;
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
-        QVERIFY(dateiInhalt(t.inst.werte.EntwuerfePfad + entwurfName)
+        QVERIFY(dateiBytes(t.inst.werte.EntwuerfePfad + entwurfName)
                     .startsWith("Entwurf der Mail\r\nFrom: max@example.de\r\nTo: max@example.de\r\n"));
     }
 

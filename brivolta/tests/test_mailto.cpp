@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         const QStringList entwuerfe = dateien(t.inst.werte.EntwuerfePfad);
         QCOMPARE(entwuerfe.size(), 1);
-        QVERIFY(dateiInhalt(t.inst.werte.EntwuerfePfad + entwuerfe[0]).contains("\r\nAngefangen\r\n"));
+        QVERIFY(dateiBytes(t.inst.werte.EntwuerfePfad + entwuerfe[0]).contains("\r\nAngefangen\r\n"));
         QCOMPARE(f.TxtText(4), QString("Ohne Adresse"));
         QCOMPARE(f.TxtText(5), QString());
         QTRY_VERIFY(f.TxtZeile[1]->hasFocus());

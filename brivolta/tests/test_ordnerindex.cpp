@@ -31,14 +31,6 @@ QString Zeile(const QString& dateiname, const QByteArray& mail)
     return ListenzeileBilden(dateiname, KopfwerteLesen(mail));
 }
 
-QStringList Zeilen(const QListWidget* liste)
-{
-    QStringList r;
-    for (int i = 0; i < liste->count(); ++i)
-        r << liste->item(i)->text();
-    return r;
-}
-
 const QString Marke = QString(QChar(1)) + "Anlagen";
 
 QString Fixturen() { return qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/"; }
@@ -67,7 +59,7 @@ QStringList Aufbau(Form1& f, const QString& ordner, bool regeln = false)
 {
     f.OrdnerSetzen(ordner);
     f.OrdnerIndexAufbauen(false, regeln);
-    return Zeilen(f.LstMails) + f.ablage.Dateinamen;
+    return listenTexte(f.LstMails) + f.ablage.Dateinamen;
 }
 
 // What the lines of the folder's mails are when every head is read now.
@@ -474,7 +466,7 @@ private slots:
         f.setWindowTitle("Titel");
         f.OrdnerIndexAufbauen();
         QCOMPARE(f.ablage.AktOrdnerPfad, inst.werte.PosteingangPfad);
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QCOMPARE(f.LblStatus->text(), QString("Posteingang"));
         QCOMPARE(f.ablage.AktOrdnerName, QString("Posteingang"));
         QCOMPARE(f.LstMails->currentRow(), 0);
@@ -496,7 +488,7 @@ private slots:
         Form1 f(inst.werte);
         f.OrdnerOeffnen(inst.werte.PosteingangPfad);
         QCOMPARE(QDir(inst.werte.PosteingangPfad).entryList(QDir::Files), QStringList());
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QCOMPARE(inst.werte.Startlauf, 1);
 
         // Between mails, too; the rest is listed.
@@ -534,7 +526,7 @@ private slots:
             QCOMPARE(zeile, 0);
         });
         f.OrdnerIndexAufbauen(false, true);
-        QCOMPARE(Zeilen(f.LstMails),
+        QCOMPARE(listenTexte(f.LstMails),
                  QStringList({"21.04.   Newsletter     Ihr  Angebot  der Woche",
                               "20.04.  Jörg Schäfer    Grüße aus Köln – Bericht 1",
                               "19.04.  Jürgen Müller    Einladung zum Sommerfest in Köln am Samstag",
@@ -592,7 +584,7 @@ private slots:
         // The first build after the start shows the empty folder even when silent.
         inst.werte.Startlauf = 1;
         f.OrdnerIndexAufbauen(true);
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QVERIFY(!f.LstMails->isHidden());
         QCOMPARE(f.LblStatus->text(), QString("Posteingang"));
         QCOMPARE(f.ablage.AktOrdnerName, QString("posteingang"));  // a silent build leaves it
@@ -614,7 +606,7 @@ private slots:
         f.CmdMoment->show();
         QSignalSpy klicks(f.LstMails, &QListWidget::currentRowChanged);
         f.OrdnerIndexAufbauen(true, true);
-        QCOMPARE(Zeilen(f.LstMails), QStringList({"17.04.  A B    zwei", "17.04.  A B    eins"}));
+        QCOMPARE(listenTexte(f.LstMails), QStringList({"17.04.  A B    zwei", "17.04.  A B    eins"}));
         QCOMPARE(f.ablage.StatusText, QString("Posteingang 2 Nachrichten"));
         QCOMPARE(f.LblStatus->text(), QString("vorher"));
         QVERIFY(f.LstMails->isHidden());
@@ -626,7 +618,7 @@ private slots:
         QFile::remove(inst.werte.PosteingangPfad + "20100417_180751_1.eml");
         QFile::remove(inst.werte.PosteingangPfad + "20100417_180751_2.eml");
         f.OrdnerIndexAufbauen(true);
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QVERIFY(f.ablage.Dateinamen.isEmpty());
     }
 
@@ -644,7 +636,7 @@ private slots:
         Form1 f(inst.werte);
         f.OrdnerOeffnen(inst.werte.AnlagenPfad);
         const QStringList erwartet{"rechnung.pdf", "LIESMICH", "Bild 1.jpg", "20100417_180751_1.eml"};
-        QCOMPARE(Zeilen(f.LstMails), erwartet);
+        QCOMPARE(listenTexte(f.LstMails), erwartet);
         QCOMPARE(f.ablage.Dateinamen, erwartet);
         QCOMPARE(f.ablage.StatusText, QString("anlagen 4 Nachrichten"));
         QVERIFY(!DateiVorhanden(inst.werte.AnlagenPfad + "leer.txt"));

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(!knopfWaehrendVersand);
         QVERIFY(t.sp.von("Medien").size() >= 4);  // the waiting sound started and stopped per send
         QCOMPARE(dateien(t.inst.werte.GesendetePfad), QStringList({"20261212_103000.eml", "20261212_103000_2.eml"}));
-        QCOMPARE(dateiInhalt(frueher), QByteArray("frühere Kopie"));
+        QCOMPARE(dateiBytes(frueher), QByteArray("frühere Kopie"));
 
         const QList<QByteArray> mails = server.waitForMails(3);
         QCOMPARE(mails.size(), 3);
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(kopf(anBert).contains("\nTo: bert@example.org\n"));
         QVERIFY(!kopf(anBert).contains("\nCc:"));
         // the kept copy is the second send
-        QVERIFY(dateiInhalt(t.inst.werte.GesendetePfad + "20261212_103000_2.eml").contains("To: bert@example.org"));
+        QVERIFY(dateiBytes(t.inst.werte.GesendetePfad + "20261212_103000_2.eml").contains("To: bert@example.org"));
         // a line holding only "." arrives empty; one right after such a line, and one at the end,
         // stay; every send of the mail carries the same text
         QCOMPARE(gelesen(anBert).Inhalt().Text().replace("\r\n", "\n"),
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(m.Anlagen().Name(0), QString("Bericht März.bin"));
         QCOMPARE(m.Anlagen().Daten(0), daten);
         // the copy keeps the Bcc address out as well
-        QVERIFY(!dateiInhalt(t.inst.werte.GesendetePfad + "20261212_103000.eml").contains("geheim"));
+        QVERIFY(!dateiBytes(t.inst.werte.GesendetePfad + "20261212_103000.eml").contains("geheim"));
     }
 
     // A recipient the server refuses: the replaced two-line text, the mail still being written
@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         const QStringList entwuerfe = dateien(w.EntwuerfePfad);
         QCOMPARE(entwuerfe.size(), 1);
-        const QByteArray inhalt = dateiInhalt(w.EntwuerfePfad + entwuerfe[0]);
+        const QByteArray inhalt = dateiBytes(w.EntwuerfePfad + entwuerfe[0]);
         QVERIFY2(inhalt.startsWith("Entwurf der Mail\r\nFrom: max@example.de\r\nTo: max@example.de\r\n"
                                    "Subject: Treffen am Freitag\r\nIn-Reply-To: <treffen@example.de>\r\n"
                                    "References: <treffen@example.de>\r\n\r\n\r\n\r\n\r\n"),

@@ -270,7 +270,7 @@ private slots:
                                              "Die Mail wurde als Entwurf im Ordner \\Entwürfe gespeichert "
                                              "(20261212_103000_2.eml)."});
         QVERIFY(!QFile::exists(datei));
-        QCOMPARE(dateiInhalt(inst.werte.EntwuerfePfad + "20261212_103000_2.eml"),
+        QCOMPARE(dateiBytes(inst.werte.EntwuerfePfad + "20261212_103000_2.eml"),
                  QByteArray("Entwurf der Mail\r\n"
                             "From: anna@example.de; bert@example.de\r\n"
                             "To: anna@example.de; bert@example.de\r\n"
@@ -281,7 +281,7 @@ private slots:
                             "Anlagen: /tmp/a.pdf;  b.txt\r\n"
                             "Lesebestätigung anfordern: ja\r\n"
                             "Mit hoher Wichtigkeit: ja\r\n"));
-        QCOMPARE(dateiInhalt(inst.werte.EntwuerfePfad + "20261212_103000.eml"), QByteArray("schon da"));
+        QCOMPARE(dateiBytes(inst.werte.EntwuerfePfad + "20261212_103000.eml"), QByteArray("schon da"));
         QVERIFY(sp.von("Start").isEmpty());
 
         // once only: the next start finds nothing

@@ -1,5 +1,6 @@
 // The account window, worked with real keys on the offscreen platform; dialogs answered by the
 // scripted seam; every test in its own throw-away installation folder.
+#include "testhilfen.h"
 #include "konto.h"
 #include "kontoregeln.h"
 #include "kontoset.h"
@@ -20,11 +21,7 @@ namespace {
 const QByteArray DreissigLeere = QByteArray("\r\n").repeated(30);
 const QString Gespeichert = QStringLiteral("Die Konteneinstellungen wurden gespeichert!");
 
-QByteArray Lesen(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray Lesen(const QString& pfad) { return dateiBytes(pfad); }
 
 void Schreiben(const QString& pfad, const QByteArray& inhalt)
 {
