@@ -8,6 +8,11 @@
 //   ablage/     folder index, rendering, reading commands, folder list, attachments, rules
 //   schreiben/  header area states, preparing, sending, drafts
 //   adressbuch/ address book window and its lookup
+// Each subsystem keeps its state in a struct of its own folder (rahmendaten.h, ablagedaten.h,
+// schreibdaten.h) that the window holds as `rahmen`, `ablage`, `schreiben`. A subsystem changes
+// only its own struct; it reaches another one through the named routines declared here
+// (OrdnerOeffnen, OrdnerSetzen, MailTextSetzen, ListenplatzMerken, ...). The address book
+// windows hand their values back through Programmwerte (Uebergabe, Fragetext, Antwort).
 #pragma once
 
 #include "programm.h"
