@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+// The answer of the Ja/Nein/Abbruch window.
+enum class JaNeinAbbruch { Keine = 0, Ja = 1, Nein = 2, Abbruch = 3 };
+
 struct Programmwerte {
     QString Fenstertitel;
     QString AppPfad;  // ends in "/"
@@ -20,7 +23,7 @@ struct Programmwerte {
 
     QString Uebergabe;  // the address handed back by the address book window, empty on cancel
     QString Fragetext;  // the question of the Ja/Nein/Abbruch window
-    int Antwort = 0;    // its answer: 1 Ja, 2 Nein, 3 Abbruch
+    JaNeinAbbruch Antwort = JaNeinAbbruch::Keine;  // its answer
 
     // Sets AppPfad (with a final "/") and every path variable.
     void PfadeSetzen(const QString& appPfad);

@@ -1,4 +1,13 @@
 // The seam for tests: records every call and answers from queues.
+//
+// A message or question that the test never expected fails it: when the seam ends inside a test
+// function, every Meldung and Frage must have been looked at (aufrufe(), meldungen(), von(),
+// leeren()), answered from `antworten`, or seen by `beiDialog`.
+//
+//   SkriptPlattform sp;
+//   sp.antworten.enqueue(QMessageBox::Yes);  // the question that comes is expected
+//   ... drive the window ...
+//   QCOMPARE(sp.meldungen(), QStringList{"Mail wurde gespeichert!"});
 #pragma once
 
 #include "plattform.h"
@@ -21,7 +30,7 @@ public:
     SkriptPlattform();
     ~SkriptPlattform() override;
 
-    QList<Aufruf> aufrufe;
+    const QList<Aufruf>& aufrufe() const;  // every call in order
     QQueue<QMessageBox::StandardButton> antworten;  // for Frage; empty queue answers the default (or No)
     QQueue<std::optional<QString>> eingaben;         // for Eingabe; empty queue answers cancel
     QDateTime jetzt = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0));
@@ -33,7 +42,9 @@ public:
 
     QStringList meldungen() const;  // texts of Meldung and Frage calls in order
     QList<Aufruf> von(const QString& art) const;
-    void leeren() { aufrufe.clear(); }
+    void leeren();
+    // The messages and questions so far are expected, whether the test looks at them or not.
+    void erwartet() const { gesehen = liste.size(); }
 
     void Meldung(const QString& text, const QString& titel, QWidget* eltern) override;
     QMessageBox::StandardButton Frage(const QString& text, const QString& titel, QMessageBox::StandardButtons knoepfe,
@@ -46,5 +57,10 @@ public:
     QDateTime Jetzt() override;
 
 private:
+    void aufnehmen(const Aufruf& a, bool erwartet = false);
+
     Plattform* vorher;
+    QList<Aufruf> liste;
+    mutable qsizetype gesehen = 0;  // the calls before this index have been looked at
+    QList<qsizetype> beantwortet;   // questions answered from `antworten`
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QListWidget>
 #include <QStringList>
 
@@ -12,6 +13,13 @@ inline QByteArray crlf(const QStringList& zeilen)
     for (const QString& z : zeilen)
         b += z.toUtf8() + "\r\n";
     return b;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray dateiBytes(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The texts of a list's entries, in order.

@@ -109,7 +109,7 @@ private slots:
         QVERIFY(pop.seed(dreiMails));
 
         Form1 f(a.inst.werte);
-        f.AbrufZeitlimit = 60000;  // a lost "ja" shows as a failure, not as a hung test
+        f.rahmen.AbrufZeitlimit = 60000;  // a lost "ja" shows as a failure, not as a hung test
         f.Laden();
         f.show();
         f.MDMailsAbrufen_Click();
@@ -145,7 +145,7 @@ private slots:
 
         Form1 f(a.inst.werte);
         f.Laden();
-        f.AbrufGnadenfrist = 1500;
+        f.rahmen.AbrufGnadenfrist = 1500;
         f.MDMailsAbrufen_Click();
         QCOMPARE(s.meldungen().size(), 1);
         QVERIFY2(s.meldungen().first().startsWith(QStringLiteral("Fehler: Das Abrufprogramm antwortet nicht.")),

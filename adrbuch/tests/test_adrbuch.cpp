@@ -207,7 +207,7 @@ private slots:
         QVERIFY(f.List2->count() >= 4);
         QCOMPARE(f.List2->count() % 2, 0);
         QVERIFY(listenTexte(f.List2).contains(QString::number(QCoreApplication::applicationPid())));
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
         QStringList knoepfe;
         for (QWidget* x = f.List1->nextInFocusChain(); x != f.List1; x = x->nextInFocusChain())
             if (auto* k = qobject_cast<QPushButton*>(x))
@@ -254,10 +254,10 @@ private slots:
         // a new search starts with the selected entry itself
         sp.eingaben << QString("Meier");
         QTest::keyClick(f.List1, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(sp.aufrufe.size(), 1);
-        QCOMPARE(sp.aufrufe[0].text, QString("Suchwort"));
-        QCOMPARE(sp.aufrufe[0].titel, QString("adrbuch"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{QString()});
+        QCOMPARE(sp.aufrufe().size(), 1);
+        QCOMPARE(sp.aufrufe()[0].text, QString("Suchwort"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("adrbuch"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{QString()});
         QCOMPARE(f.List1->currentRow(), 0);
         QCOMPARE(f.LetztesSuchwort, QString("meier"));
 
@@ -279,13 +279,13 @@ private slots:
         // Shift+F3 does nothing
         sp.leeren();
         QTest::keyClick(f.List1, Qt::Key_F3, Qt::ShiftModifier);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // a new search offers the last search text; not found: the selection stays
         f.List1->setCurrentRow(1);
         sp.eingaben << QString("Xaver");
         f.CmdSuchen->click();
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{"meier"});
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{"meier"});
         QCOMPARE(f.List1->currentRow(), 1);
         QCOMPARE(sp.meldungen(), QStringList{"Suchwort nicht gefunden!"});
         QCOMPARE(f.LetztesSuchwort, QString("meier"));
@@ -321,7 +321,9 @@ private slots:
         // a file of only the placeholder becomes empty; the list shows the placeholder
         sp.beiDialog = nullptr;
         o.schreiben(crlf({KeineEintraege}));
+        sp.leeren();
         f.CmdSortierung->click();
+        QCOMPARE(sp.meldungen(), QStringList{"Die Sortierung wurde herumgedreht!"});
         QCOMPARE(o.lesen(), QByteArray());
         QCOMPARE(listenTexte(f.List1), QStringList{KeineEintraege});
     }
@@ -361,7 +363,7 @@ private slots:
         QCOMPARE(ziel.aktiviert.size(), getippt.size() + 1);  // each tick, the end mark's too
         QCOMPARE(ziel.aktiviert.first(), qint64(getppid()));
         QVERIFY(ziel.beendet >= 1);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
     }
 
     void zielFehlt_data()
@@ -481,7 +483,7 @@ private slots:
         QCOMPARE(o.lesen(), crlf({"zora@x.de Zora", "xß", "Bert " + B, "Älter ä@x.de", ""}));
         QCOMPARE(listenTexte(f.List1), QStringList({"Älter ä@x.de", "Bert " + B, "xß", "zora@x.de Zora"}));
         QCOMPARE(f.List1->currentRow(), 0);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
     }
 
     void bearbeitenPlatzhalter()
@@ -522,14 +524,14 @@ private slots:
         sp.leeren();
         o.schreiben(QString(64999, QChar('x')).toUtf8());
         Form2 f2(o.datei, "nichts");
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
         f2.show();
         QTextCursor c = f2.txt->textCursor();
         c.movePosition(QTextCursor::End);
         f2.txt->setTextCursor(c);
         QTest::keyClick(f2.txt, Qt::Key_Y);
         QCOMPARE(f2.txt->toPlainText().size(), 65000);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
         QTest::sendKeyEvent(QTest::Click, f2.txt, Qt::Key_unknown, QString("ü"), Qt::NoModifier);
         QCOMPARE(f2.txt->toPlainText(), QString(64999, QChar('x')) + "y");
         QCOMPARE(f2.txt->textCursor().position(), 0);

@@ -4,6 +4,7 @@
 // abrufer flushes its files and the folder once before its first DELE). abrufer's 600 ms
 // pause after its sound is not part of fetching and is left out (sound switch off).
 #include "abrufer.h"
+#include "konto.h"
 
 #include "skriptplattform.h"
 #include "testserver.h"
@@ -46,10 +47,10 @@ qint64 abruferLauf(const testserver::DovecotServer& pop, int erwartet)
     const QString pfad = ordner.path() + QLatin1Char('/');
     QDir().mkpath(pfad + QStringLiteral("Posteingang"));
     QStringList konto(19);
-    konto[7] = QStringLiteral("127.0.0.1");
-    konto[8] = QString::fromLatin1(testserver::kUser);
-    konto[9] = QString::fromLatin1(testserver::kPassword);
-    konto[15] = QString::number(pop.plainPort());
+    konto[Konto::PopServer] = QStringLiteral("127.0.0.1");
+    konto[Konto::PopBenutzer] = QString::fromLatin1(testserver::kUser);
+    konto[Konto::PopPasswort] = QString::fromLatin1(testserver::kPassword);
+    konto[Konto::PopPort] = QString::number(pop.plainPort());
     QFile f(pfad + QStringLiteral("mail.mkd"));
     if (!f.open(QIODevice::WriteOnly))
         return -1;

@@ -303,9 +303,9 @@ int main(int argc, char** argv)
             f.MailAnsichtSchliessen();
             f.TxtSetzen(5, QString());  // every run starts from an empty body field
             f.LstMails->show();
-            const int zeile = int(f.Dateinamen.indexOf(fall.datei));
+            const int zeile = int(f.ablage.Dateinamen.indexOf(fall.datei));
             f.LstMails->setCurrentRow(zeile);
-            f.AktMailIndex = zeile;
+            f.ablage.AktMailIndex = zeile;
             QElapsedTimer uhr;
             uhr.start();
             f.MailOeffnen();
@@ -323,8 +323,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "Fehler: GMime las %s nicht\n", fall.name);
             return ms;
         };
-        f.AktOrdnerPfad = werte.PosteingangPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(werte.PosteingangPfad);
         oeffnen();  // warm-up: file cache, fonts, tables
         gmime();
         std::vector<double> wir, sie;
@@ -345,23 +344,23 @@ int main(int argc, char** argv)
         // Where the time goes: the rendering, the HTML conversion and the body field, each alone.
         std::vector<double> anzeigen, html, feld;
         for (int r = 0; r < runden; ++r) {
-            f.AktDateiname = fall.datei;
+            f.ablage.AktDateiname = fall.datei;
             QElapsedTimer uhr;
             uhr.start();
             f.MailAnzeigen();
             anzeigen.push_back(double(uhr.nsecsElapsed()) / 1e6);
-            if (f.NurHtml) {
+            if (f.ablage.NurHtml) {
                 uhr.restart();
                 f.HtmlZuText();
                 html.push_back(double(uhr.nsecsElapsed()) / 1e6);
             }
             f.TxtSetzen(5, QString());
             uhr.restart();
-            f.TxtSetzen(5, f.MailText);
+            f.TxtSetzen(5, f.ablage.MailText);
             feld.push_back(double(uhr.nsecsElapsed()) / 1e6);
         }
         std::printf("       davon MailAnzeigen %.1f ms, HtmlZuText %.1f ms, Txt(5) füllen %.1f ms (%lld Zeichen)\n",
-                    Median(anzeigen), Median(html), Median(feld), static_cast<long long>(f.MailText.size()));
+                    Median(anzeigen), Median(html), Median(feld), static_cast<long long>(f.ablage.MailText.size()));
     }
     QFile last(QStringLiteral("/proc/loadavg"));
     last.open(QIODevice::ReadOnly);

@@ -312,7 +312,7 @@ int main(int argc, char* argv[])
         Form1 f(werte);
         f.show();
         app.processEvents();
-        f.AktOrdnerPfad = ordner;
+        f.OrdnerSetzen(ordner);
 
         // Files changed lately are not put into the index: wait until the newest is old enough.
         std::this_thread::sleep_for(std::chrono::nanoseconds(KopfindexUnruheNs + 100'000'000));
@@ -376,7 +376,7 @@ int main(int argc, char* argv[])
 
         // Memory held by the list and the table of file names.
         f.LstMails->clear();
-        f.Dateinamen = QStringList();
+        f.ablage.Dateinamen = QStringList();
         malloc_trim(0);
         auto belegt = [] {
             const struct mallinfo2 m = mallinfo2();

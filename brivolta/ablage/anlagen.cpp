@@ -128,13 +128,13 @@ void Form1::LstAttachments_KeyPress(int& KeyAscii)
     const int i = LstAttachments->currentRow();
     if (KeyAscii == Taste::Enter) {
         KeyAscii = 0;
-        if (i < 0 || !oMessage)
+        if (i < 0 || !ablage.oMessage)
             return;
         const QString name = AnlagennameAusEintrag(LstAttachments->item(i)->text());
         Ereignisse();
         QString pfad;
         try {
-            pfad = AnlagenKopieSchreiben(oMessage->Anlagen(), i, name, w.AppPfad, GeoeffneteAnlagen);
+            pfad = AnlagenKopieSchreiben(ablage.oMessage->Anlagen(), i, name, w.AppPfad, ablage.GeoeffneteAnlagen);
         } catch (const MimeFehler&) {
         }
         if (pfad.isEmpty()) {
@@ -155,7 +155,7 @@ void Form1::LstAttachments_KeyPress(int& KeyAscii)
 
 void Form1::MDAnlagenSpeichern_Click()
 {
-    if (!MailAnzeigen() || !oMessage)
+    if (!MailAnzeigen() || !ablage.oMessage)
         return;
     CmdMoment->setText(QStringLiteral("Anlagen werden gespeichert..."));
     CmdMoment->show();
@@ -164,7 +164,7 @@ void Form1::MDAnlagenSpeichern_Click()
 
     QString gespeichert, misslungen;
     try {
-        const MimeAnlagen anlagen = oMessage->Anlagen();
+        const MimeAnlagen anlagen = ablage.oMessage->Anlagen();
         for (int i = 0; i < LstAttachments->count(); ++i) {
             const QString name = AnlagennameAusEintrag(LstAttachments->item(i)->text());
             if (name.isEmpty())

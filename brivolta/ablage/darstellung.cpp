@@ -87,12 +87,18 @@ void SchmierdateiSchreiben(const QString& pfad, const QString& text)
 
 bool Form1::MailAnzeigen()
 {
+    // The mail on display belongs to the reading side.
+    QString &MailText = ablage.MailText, &HtmlText = ablage.HtmlText, &LeseBestAdresse = ablage.LeseBestAdresse,
+            &GezeigteMailDatei = ablage.GezeigteMailDatei;
+    bool& NurHtml = ablage.NurHtml;
+    int& Anlagenzahl = ablage.Anlagenzahl;
+    std::unique_ptr<MimeNachricht>& oMessage = ablage.oMessage;
     LeseBestAdresse.clear();
     LstVon->clear();
-    GezeigteMailDatei = AktOrdnerPfad + AktDateiname;
+    GezeigteMailDatei = ablage.AktOrdnerPfad + ablage.AktDateiname;
 
     // A mail that cannot be shown leaves no trace of the mail shown before it.
-    auto leeren = [this] {
+    auto leeren = [&] {
         for (int i = 0; i <= 4; ++i)
             TxtSetzen(i, QString());
         LstVon->clear();
@@ -146,7 +152,7 @@ bool Form1::MailAnzeigen()
 
 void Form1::HtmlZuText()
 {
-    QString Wandeltext = HtmlText;
+    QString Wandeltext = ablage.HtmlText;
     SpitzeKlammernSchuetzen(Wandeltext);
     TabelleAnwenden(w.AppPfad, QStringLiteral("html"), Wandeltext);
     TabelleAnwenden(w.AppPfad, QStringLiteral("ansi"), Wandeltext);
@@ -155,6 +161,6 @@ void Form1::HtmlZuText()
     ZeichenZurueck(ohneTags);
     SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp"), ohneTags);
 
-    MailText = ZeilenFiltern(ohneTags);
-    SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp0"), MailText);
+    ablage.MailText = ZeilenFiltern(ohneTags);
+    SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp0"), ablage.MailText);
 }

@@ -41,7 +41,7 @@ bool IstMailordner(const QString& ordner, const QString& appPfad)
 }
 }  // namespace
 
-QString Form1::DateinameAn(int i) const { return i >= 0 && i < Dateinamen.size() ? Dateinamen[i] : QString(); }
+QString Form1::DateinameAn(int i) const { return i >= 0 && i < ablage.Dateinamen.size() ? ablage.Dateinamen[i] : QString(); }
 
 // The menu items while the message list (`mitLoeschen`) or the folder list has the focus: they
 // differ only in deleting a mail and creating a folder.
@@ -68,29 +68,29 @@ void Form1::LstMails_GotFocus()
     w.MailMKDLaden(w.MailMkd);
 
     // The copies that the attachment list wrote for opening, and no other file.
-    AnlagenKopienEntfernen(GeoeffneteAnlagen);
+    AnlagenKopienEntfernen(ablage.GeoeffneteAnlagen);
 
-    AktMailIndex = LstMails->currentRow();
+    ablage.AktMailIndex = LstMails->currentRow();
     Timer1Msg->start();
     CmdMoment->hide();
     LblStatus->show();
     ListenMenueSetzen();
-    if (AktMailIndex < 0) {
+    if (ablage.AktMailIndex < 0) {
         OrdnerIndexAufbauen();
     } else {
-        AktDateiname = DateinameAn(AktMailIndex);
-        const QListWidgetItem* zeile = LstMails->item(AktMailIndex);
+        ablage.AktDateiname = DateinameAn(ablage.AktMailIndex);
+        const QListWidgetItem* zeile = LstMails->item(ablage.AktMailIndex);
         MDAnlagenSpeichern->setEnabled(zeile && zeile->text().contains(anlagenZeichen));
     }
 }
 
 void Form1::LstMails_Click()
 {
-    AlleMarkiert = false;
-    AktMailIndex = LstMails->currentRow();
-    AktDateiname = DateinameAn(AktMailIndex);
-    const QListWidgetItem* zeile = LstMails->item(AktMailIndex);
-    if (AktMailIndex > 0 && zeile && zeile->text().contains(anlagenZeichen)) {
+    ablage.AlleMarkiert = false;
+    ablage.AktMailIndex = LstMails->currentRow();
+    ablage.AktDateiname = DateinameAn(ablage.AktMailIndex);
+    const QListWidgetItem* zeile = LstMails->item(ablage.AktMailIndex);
+    if (ablage.AktMailIndex > 0 && zeile && zeile->text().contains(anlagenZeichen)) {
         MDAnlagenSpeichern->setEnabled(true);
     } else {
         LstAttachments->hide();
@@ -106,13 +106,13 @@ void Form1::LstMails_DblClick()
 
 void Form1::LstMails_KeyPress(int& KeyAscii)
 {
-    AlleMarkiert = false;
-    AktMailIndex = LstMails->currentRow();
+    ablage.AlleMarkiert = false;
+    ablage.AktMailIndex = LstMails->currentRow();
     switch (KeyAscii) {
     case 1:  // Ctrl+A
         plattform().Meldung(QStringLiteral("alle Mails sind markiert! Anzahl ") + QString::number(LstMails->count()),
                             QStringLiteral("Information"), this);
-        AlleMarkiert = true;
+        ablage.AlleMarkiert = true;
         KeyAscii = 0;
         break;
     case Taste::Enter:
@@ -132,14 +132,14 @@ void Form1::LstMails_KeyPress(int& KeyAscii)
 
 void Form1::LstMails_KeyUp(int KeyCode, int Shift)
 {
-    AktMailIndex = LstMails->currentRow();
+    ablage.AktMailIndex = LstMails->currentRow();
     if (KeyCode == Taste::Entf && Shift == Taste::Umschalt) {
-        AlleMarkiert = false;
-        EndgueltigLoeschen = true;
+        ablage.AlleMarkiert = false;
+        ablage.EndgueltigLoeschen = true;
         MailLoeschen();
-        EndgueltigLoeschen = false;
+        ablage.EndgueltigLoeschen = false;
     } else if (KeyCode == Taste::Links) {
-        AlleMarkiert = false;
+        ablage.AlleMarkiert = false;
         LblStatus->hide();
         LstMails->hide();
         Dir1PfadSetzen(w.AppPfad);
@@ -150,18 +150,17 @@ void Form1::LstMails_KeyUp(int KeyCode, int Shift)
 
 void Form1::MailOeffnen()
 {
-    if (AktMailIndex == -1) {
+    if (ablage.AktMailIndex == -1) {
         OrdnerIndexAufbauen();
-        AktMailIndex = LstMails->currentRow();
+        ablage.AktMailIndex = LstMails->currentRow();
     }
-    GemerkterOrdner = AktOrdnerPfad;
-    GemerkterIndex = AktMailIndex;
-    AktDateiname = DateinameAn(AktMailIndex);
-    if (AktDateiname.isEmpty())
+    ListenplatzMerken(ablage.AktOrdnerPfad, ablage.AktMailIndex);
+    ablage.AktDateiname = DateinameAn(ablage.AktMailIndex);
+    if (ablage.AktDateiname.isEmpty())
         return;  // the line of an empty folder has no mail behind it
 
-    if (AktOrdnerPfad == w.AnlagenPfad) {
-        plattform().DokumentOeffnen(DateiAdresse(AktOrdnerPfad + AktDateiname));
+    if (ablage.AktOrdnerPfad == w.AnlagenPfad) {
+        plattform().DokumentOeffnen(DateiAdresse(ablage.AktOrdnerPfad + ablage.AktDateiname));
         return;
     }
 
@@ -172,13 +171,13 @@ void Form1::MailOeffnen()
         LstMails->setFocus();
         return;
     }
-    if (NurHtml)
+    if (ablage.NurHtml)
         HtmlZuText();
 
     KopfEinblenden();
     LblVon->show();
     LstVon->show();
-    if (Anlagenzahl > 0) {
+    if (ablage.Anlagenzahl > 0) {
         LstAttachments->show();
         LblAnlagen->show();
         MDAnlagenSpeichern->setEnabled(true);
@@ -188,21 +187,19 @@ void Form1::MailOeffnen()
     }
     KopfBlockBilden();
 
-    AdressenAuslesen(LeseBestAdresse);
-    const QString ordner = AktOrdnerPfad.toLower();
+    AdressenAuslesen(ablage.LeseBestAdresse);
+    const QString ordner = ablage.AktOrdnerPfad.toLower();
     if (ordner != w.GesendetePfad.toLower() && ordner != w.GeloeschtePfad.toLower() &&
-        !LeerzeichenStutzen(LeseBestAdresse).isEmpty() && JaWert(w.Kontodaten[18]))
-        LeseBestaetigungSenden();
+        !LeerzeichenStutzen(ablage.LeseBestAdresse).isEmpty() && JaWert(w.Kontodaten[Konto::LeseBestSenden]))
+        LeseBestaetigungSenden(ablage.LeseBestAdresse);
 
-    TxtSetzen(5, MailText);
+    TxtSetzen(5, ablage.MailText);
     for (int i = 0; i <= 5; ++i)
         TxtSperren(i, true);
     Txt(5)->setFocus();
 
-    if (AktOrdnerPfad == w.EntwuerfePfad) {
-        SchreibModus = 1;
-        MDNeueMail_Click();
-    }
+    if (ablage.AktOrdnerPfad == w.EntwuerfePfad)
+        MDMailBeantworten_Click();  // a draft opens for editing
 }
 
 void Form1::MDLöscheMail_Click() { MailLoeschen(); }
@@ -213,29 +210,29 @@ void Form1::MailLoeschen()
         return;
     setWindowTitle(QString());
 
-    if (AlleMarkiert) {
-        AlleMarkiert = false;
+    if (ablage.AlleMarkiert) {
+        ablage.AlleMarkiert = false;
         const auto antwort = plattform().Frage(QStringLiteral("Alle Mails löschen?"), QStringLiteral("Abfrage"),
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
         Timer1Msg->start();
-        if (antwort != QMessageBox::No && IstMailordner(AktOrdnerPfad, w.AppPfad)) {
-            for (const QString& name : DateienImOrdner(AktOrdnerPfad))
-                DateiEntfernen(AktOrdnerPfad + name);
+        if (antwort != QMessageBox::No && IstMailordner(ablage.AktOrdnerPfad, w.AppPfad)) {
+            for (const QString& name : DateienImOrdner(ablage.AktOrdnerPfad))
+                DateiEntfernen(ablage.AktOrdnerPfad + name);
             OrdnerIndexAufbauen();
         }
         return;
     }
 
-    if (AktMailIndex < 0) {
+    if (ablage.AktMailIndex < 0) {
         Timer1Msg->start();
         return;
     }
 
-    int index = AktMailIndex;
+    int index = ablage.AktMailIndex;
     const QString f = DateinameAn(index);
     if (!f.isEmpty()) {
-        const QString quelle = AktOrdnerPfad + f;
-        if (AktOrdnerPfad == w.GeloeschtePfad || EndgueltigLoeschen) {
+        const QString quelle = ablage.AktOrdnerPfad + f;
+        if (ablage.AktOrdnerPfad == w.GeloeschtePfad || ablage.EndgueltigLoeschen) {
             DateiEntfernen(quelle);
         } else {
             const QString ziel = w.GeloeschtePfad + f;
@@ -247,20 +244,20 @@ void Form1::MailLoeschen()
                 DateiVerschieben(quelle, ziel);
         }
     }
-    EndgueltigLoeschen = false;
+    ablage.EndgueltigLoeschen = false;
 
     ListenzeileEntfernen(index);
     if (index >= LstMails->count())
         --index;
-    AktMailIndex = index;
+    ablage.AktMailIndex = index;
 
-    if (AktMailIndex < 0) {
+    if (ablage.AktMailIndex < 0) {
         OrdnerIndexAufbauen();
         return;
     }
     {
         const QSignalBlocker still(LstMails);
-        LstMails->setCurrentRow(AktMailIndex);
+        LstMails->setCurrentRow(ablage.AktMailIndex);
     }
     LstMails_Click();  // the selection's own handling, once, whether the row number changed or not
     LstMails->update();
@@ -276,11 +273,11 @@ void Form1::ListenzeileEntfernen(int index)
         const QSignalBlocker still(LstMails);
         delete LstMails->takeItem(index);
     }
-    if (index < Dateinamen.size())
-        Dateinamen.removeAt(index);
+    if (index < ablage.Dateinamen.size())
+        ablage.Dateinamen.removeAt(index);
     if (LstMails->count() > 0) {
-        StatusText = StatusTextBilden(OrdnernameAusPfad(AktOrdnerPfad), LstMails->count());
-        LblStatus->setText(StatusText);
+        ablage.StatusText = StatusTextBilden(OrdnernameAusPfad(ablage.AktOrdnerPfad), LstMails->count());
+        LblStatus->setText(ablage.StatusText);
     }
 }
 
@@ -288,9 +285,8 @@ void Form1::MDInfos_Click()
 {
     if (!TxtGesperrt(5) || !Txt(5)->isVisible())
         return;  // only while a mail is shown
-    AktMailPfad = AktOrdnerPfad + AktDateiname;
-    KopfLesen();
-    TxtSetzen(5, QStringLiteral("Informationen zum Mailkopf\r\n") + Kopftext);
+    KopfLesen(ablage.AktOrdnerPfad + ablage.AktDateiname);
+    TxtSetzen(5, QStringLiteral("Informationen zum Mailkopf\r\n") + ablage.Kopftext);
 }
 
 void Form1::MDMailSpeichernUnter_Click()
@@ -302,7 +298,7 @@ void Form1::MDMailSpeichernUnter_Click()
     if (!antwort)
         return;  // cancelled: nothing to save, nothing to report
 
-    QString text = KopfBlock + TxtText(5);
+    QString text = GezeigterKopfBlock() + TxtText(5);
     // the body field hands out its lines with LF alone; the file gets CR LF like every text file
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));

@@ -40,8 +40,8 @@ struct Liste {
 };
 
 // The lines of the mails that stay, in the order of the folder. `bleibt`, when given, decides for
-// each mail in that order (the filter rules), knowing the line it would get.
-Liste ListeBilden(const Ordnerinhalt& inhalt, const std::function<bool(const Listeneintrag&, int zeile)>& bleibt)
+// each mail in that order (the filter rules).
+Liste ListeBilden(const Ordnerinhalt& inhalt, const std::function<bool(const Listeneintrag&)>& bleibt)
 {
     Liste l;
     l.zeilen.reserve(qsizetype(inhalt.mails.size()));
@@ -49,7 +49,7 @@ Liste ListeBilden(const Ordnerinhalt& inhalt, const std::function<bool(const Lis
     l.behalten.assign(inhalt.mails.size(), true);
     for (size_t k = 0; k < inhalt.mails.size(); ++k) {
         const Listeneintrag& m = inhalt.mails[k];
-        if (bleibt && !bleibt(m, int(l.namen.size()))) {
+        if (bleibt && !bleibt(m)) {
             l.behalten[k] = false;
             continue;
         }
@@ -70,15 +70,21 @@ void ZeilenSetzen(QListWidget* LstMails, const QStringList& zeilen)
 
 }  // namespace
 
-void Form1::KopfLesen()
+void Form1::KopfLesen(const QString& AktMailPfad)
 {
     const Kopf k = ::KopfLesen(AktMailPfad);
-    Kopftext = k.Kopftext;
-    HatAnlagen = k.HatAnlagen;
+    ablage.Kopftext = k.Kopftext;
+    ablage.HatAnlagen = k.HatAnlagen;
 }
 
-void Form1::OrdnerIndexAufbauen()
+void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
 {
+    // The open folder and its list belong to the reading side.
+    QString& AktOrdnerPfad = ablage.AktOrdnerPfad;
+    QString& AktOrdnerName = ablage.AktOrdnerName;
+    int& AktMailIndex = ablage.AktMailIndex;
+    QStringList& Dateinamen = ablage.Dateinamen;
+    QString& StatusText = ablage.StatusText;
     setWindowTitle(QString());
     Dateinamen.clear();
     if (AktOrdnerPfad.isEmpty())
@@ -95,22 +101,19 @@ void Form1::OrdnerIndexAufbauen()
 
     // The files and their lines. A folder that cannot be read (it was removed meanwhile) is
     // listed as empty.
-    const Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this](size_t dateien) {
+    const Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this, StillerAufbau](size_t dateien) {
         if (dateien > 0 && !StillerAufbau)
             HinweisZeigen(this, CmdMoment, dateien);
     });
 
     // The filter rules: every mail is tested on its sender, recipient and subject, in the order
     // of the list; a mail that a rule moves or deletes gets no line.
-    std::function<bool(const Listeneintrag&, int)> regeln;
+    std::function<bool(const Listeneintrag&)> regeln;
     if (RegelnAnwenden && !anlagenOrdner && !inhalt.mails.empty()) {
         RegelnLaden();
-        regeln = [this](const Listeneintrag& m, int zeile) {
+        regeln = [this, &AktOrdnerPfad](const Listeneintrag& m) {
             const Kopfwerte werte = m.Werte();
-            AktMailIndex = zeile;
-            AktMailPfad = AktOrdnerPfad + m.name;
-            HatAnlagen = werte.HatAnlagen;
-            return RegelnPruefen(werte.Absender, werte.Empfaenger, werte.Betreff, m.name) == Regelfolge::Bleibt;
+            return RegelnPruefen(AktOrdnerPfad + m.name, werte.Absender, werte.Empfaenger, werte.Betreff, m.name) == Regelfolge::Bleibt;
         };
     }
     const Liste liste = ListeBilden(inhalt, regeln);
@@ -119,7 +122,6 @@ void Form1::OrdnerIndexAufbauen()
         KopfindexSchreiben(AktOrdnerPfad, inhalt, liste.behalten);
     if (inhalt.gefunden)
         w.Startlauf = 0;
-    RegelnAnwenden = false;
     CmdMoment->hide();
 
     if (liste.zeilen.isEmpty()) {

@@ -3,6 +3,7 @@
 // creates a new folder. The installation folder itself and its parents stand above the
 // subfolders, but selecting one of them selects the first subfolder: the user cannot leave.
 #include "form1.h"
+#include "anlagen.h"
 #include "kopfindex.h"
 
 #include "plattform.h"
@@ -37,19 +38,36 @@ QString OhneSchraegstrich(QString pfad)
 }
 }  // namespace
 
+void Form1::OrdnerSetzen(const QString& pfad) { ablage.AktOrdnerPfad = pfad; }
+
+void Form1::OrdnerOeffnen(const QString& pfad)
+{
+    OrdnerSetzen(pfad);
+    OrdnerIndexAufbauen();
+}
+
+void Form1::AblageBeginnen()
+{
+    OrdnerSetzen(w.PosteingangPfad);
+    ablage.AktOrdnerName = QStringLiteral("posteingang");
+    ablage.AktMailIndex = -1;
+    // Copies opened from the attachment list of an earlier run are no longer in use.
+    QDir(AnlagenKopienOrdner(w.AppPfad)).removeRecursively();
+}
+
 void Form1::Dir1PfadSetzen(const QString& Pfad)
 {
-    Dir1Pfad = OhneSchraegstrich(QDir::cleanPath(Pfad));
+    ablage.Dir1Pfad = OhneSchraegstrich(QDir::cleanPath(Pfad));
 
     // The folder itself and its parents, from the root down.
     QStringList oben;
-    for (QString p = Dir1Pfad;; p = QFileInfo(p).path()) {
+    for (QString p = ablage.Dir1Pfad;; p = QFileInfo(p).path()) {
         oben.prepend(p);
         if (QFileInfo(p).path() == p)
             break;
     }
     const QStringList unter =
-        QDir(Dir1Pfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+        QDir(ablage.Dir1Pfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
 
     Dir1->blockSignals(true);
     Dir1->clear();
@@ -60,25 +78,25 @@ void Form1::Dir1PfadSetzen(const QString& Pfad)
         eintrag->setData(PfadRolle, p);
         ++tiefe;
     }
-    const QString basis = Dir1Pfad == QLatin1String("/") ? QString() : Dir1Pfad;
+    const QString basis = ablage.Dir1Pfad == QLatin1String("/") ? QString() : ablage.Dir1Pfad;
     for (const QString& name : unter) {
         auto* eintrag = new QListWidgetItem(QString(tiefe * 2, QLatin1Char(' ')) + name, Dir1);
         eintrag->setData(PfadRolle, basis + QLatin1Char('/') + name);
     }
-    Dir1Oben = int(oben.size());
+    ablage.Dir1Oben = int(oben.size());
     // The first subfolder is selected until a click or the folder shown last selects another.
-    Dir1Gewaehlt = unter.isEmpty() ? -1 : 0;
-    Dir1->setCurrentRow(unter.isEmpty() ? Dir1Oben - 1 : Dir1Oben);
+    ablage.Dir1Gewaehlt = unter.isEmpty() ? -1 : 0;
+    Dir1->setCurrentRow(unter.isEmpty() ? ablage.Dir1Oben - 1 : ablage.Dir1Oben);
     Dir1->blockSignals(false);
 }
 
-int Form1::Dir1Nummer() const { return Dir1->currentRow() - Dir1Oben; }
+int Form1::Dir1Nummer() const { return Dir1->currentRow() - ablage.Dir1Oben; }
 
-int Form1::Dir1Anzahl() const { return Dir1->count() - Dir1Oben; }
+int Form1::Dir1Anzahl() const { return Dir1->count() - ablage.Dir1Oben; }
 
 QString Form1::Dir1Eintrag(int nummer) const
 {
-    const QListWidgetItem* eintrag = Dir1->item(nummer + Dir1Oben);
+    const QListWidgetItem* eintrag = Dir1->item(nummer + ablage.Dir1Oben);
     return eintrag ? eintrag->data(PfadRolle).toString() : QString();
 }
 
@@ -86,13 +104,13 @@ void Form1::Dir1Auswaehlen(int nummer)
 {
     if (nummer >= Dir1Anzahl())
         return;
-    Dir1Gewaehlt = nummer;
-    Dir1->setCurrentRow(nummer + Dir1Oben);  // runs Dir1_Click when the selection changes
+    ablage.Dir1Gewaehlt = nummer;
+    Dir1->setCurrentRow(nummer + ablage.Dir1Oben);  // runs Dir1_Click when the selection changes
 }
 
 void Form1::Dir1Neu()
 {
-    Dir1PfadSetzen(Dir1Pfad);
+    Dir1PfadSetzen(ablage.Dir1Pfad);
     Dir1Auswaehlen(0);
 }
 
@@ -102,15 +120,15 @@ void Form1::Dir1_GotFocus()
 
     // The folder shown last is selected again, as the list's type-ahead would find it: the
     // folder of that name, else the first whose name begins with it.
-    if (AktOrdnerName.isEmpty())
+    if (ablage.AktOrdnerName.isEmpty())
         return;
     int gefunden = -1;
     for (int stufe = 0; stufe < 3 && gefunden < 0; ++stufe) {
         for (int i = 0; i < Dir1Anzahl() && gefunden < 0; ++i) {
             const QString name = QFileInfo(Dir1Eintrag(i)).fileName();
-            if ((stufe == 0 && name == AktOrdnerName) ||
-                (stufe == 1 && name.compare(AktOrdnerName, Qt::CaseInsensitive) == 0) ||
-                (stufe == 2 && name.startsWith(AktOrdnerName, Qt::CaseInsensitive)))
+            if ((stufe == 0 && name == ablage.AktOrdnerName) ||
+                (stufe == 1 && name.compare(ablage.AktOrdnerName, Qt::CaseInsensitive) == 0) ||
+                (stufe == 2 && name.startsWith(ablage.AktOrdnerName, Qt::CaseInsensitive)))
                 gefunden = i;
         }
     }
@@ -121,12 +139,12 @@ void Form1::Dir1_GotFocus()
 void Form1::Dir1_Click()
 {
     setWindowTitle(QString());
-    Dir1Gewaehlt = Dir1Nummer();
-    if (Dir1Gewaehlt < 0 && Dir1Anzahl() > 0) {
+    ablage.Dir1Gewaehlt = Dir1Nummer();
+    if (ablage.Dir1Gewaehlt < 0 && Dir1Anzahl() > 0) {
         // The installation folder or one of its parents: the first subfolder instead.
-        Dir1Gewaehlt = 0;
+        ablage.Dir1Gewaehlt = 0;
         Dir1->blockSignals(true);
-        Dir1->setCurrentRow(Dir1Oben);
+        Dir1->setCurrentRow(ablage.Dir1Oben);
         Dir1->blockSignals(false);
     }
     Timer1Msg->start();
@@ -136,12 +154,11 @@ void Form1::Dir1_KeyDown(int& KeyCode, int)
 {
     if (KeyCode == Taste::Rechts) {
         KeyCode = 0;
-        const QString ordner = Dir1Eintrag(Dir1Gewaehlt);
-        if (Dir1Gewaehlt >= 0 && !ordner.isEmpty()) {
-            AktOrdnerPfad = ordner + QLatin1Char('/');
+        const QString ordner = Dir1Eintrag(ablage.Dir1Gewaehlt);
+        if (ablage.Dir1Gewaehlt >= 0 && !ordner.isEmpty()) {
             Dir1->hide();
             LstMails->show();
-            OrdnerIndexAufbauen();
+            OrdnerOeffnen(ordner + QLatin1Char('/'));
             LstMails->setFocus();
         }
     } else if (KeyCode == Taste::Entf) {
@@ -154,9 +171,9 @@ void Form1::Dir1_KeyDown(int& KeyCode, int)
 void Form1::OrdnerLoeschen()
 {
     setWindowTitle(QString());
-    if (Dir1Gewaehlt < 0)
+    if (ablage.Dir1Gewaehlt < 0)
         return;
-    const QString e = Dir1Eintrag(Dir1Gewaehlt);
+    const QString e = Dir1Eintrag(ablage.Dir1Gewaehlt);
     if (e.isEmpty())
         return;
     const QString n = QLatin1Char('\\') + QFileInfo(e).fileName();
@@ -172,9 +189,9 @@ void Form1::OrdnerLoeschen()
     }
 
     if (!QDir(e).entryList(QDir::Files).isEmpty()) {
-        StatusText = QStringLiteral("Zuerst müssen alle Mails in diesem Ordner gelöscht werden,\r\n"
+        ablage.StatusText = QStringLiteral("Zuerst müssen alle Mails in diesem Ordner gelöscht werden,\r\n"
                                     "bevor der Ordner entfernt werden kann.");
-        plattform().Meldung(StatusText, {}, this);
+        plattform().Meldung(ablage.StatusText, {}, this);
         return;
     }
 

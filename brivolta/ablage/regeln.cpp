@@ -21,23 +21,18 @@ void Form1::MDErstelleRegel_Click()
 
 void Form1::RegelnLaden()
 {
-    RegelFeld.clear();
-    RegelText.clear();
-    RegelAktion.clear();
+    ablage.Regeln.clear();
     if (!DateiVorhanden(w.MailRgl))
         return;
-    for (const Regel& r : RegelnAusText(DateiLesen(w.MailRgl))) {
-        RegelFeld.append(r.feld);
-        RegelText.append(r.text);
-        RegelAktion.append(r.aktion);
-    }
+    const QList<Regel> regeln = RegelnAusText(DateiLesen(w.MailRgl));
+    ablage.Regeln.assign(regeln.begin(), regeln.end());
 }
 
-Form1::Regelfolge Form1::RegelnPruefen(const QString& absender, const QString& empfaenger, const QString& betreff,
+Form1::Regelfolge Form1::RegelnPruefen(const QString& AktMailPfad, const QString& absender, const QString& empfaenger, const QString& betreff,
                                        const QString& dateiname)
 {
-    for (qsizetype r = 0; r < RegelFeld.size(); ++r) {
-        const Regel regel{RegelFeld[r], RegelText[r], RegelAktion[r]};
+    for (size_t r = 0; r < ablage.Regeln.size(); ++r) {
+        const Regel& regel = ablage.Regeln[r];
         if (!RegelTrifft(regel, absender, empfaenger, betreff))
             continue;
         const Regelart art = RegelartVon(regel);

@@ -40,7 +40,7 @@ JaNeinAbb::JaNeinAbb(Programmwerte& werte, QWidget* parent) : QDialog(parent), w
     setTabOrder(TxtNein, TxtAbbruch);
 
     // Opening: Abbruch until the user answers; the question; the focus on "Ja".
-    w.Antwort = 3;
+    w.Antwort = JaNeinAbbruch::Abbruch;
     LblFrage->setText(w.Fragetext);
     setAccessibleName(w.Fragetext);
     for (QLineEdit* f : felder)
@@ -49,10 +49,16 @@ JaNeinAbb::JaNeinAbb(Programmwerte& werte, QWidget* parent) : QDialog(parent), w
     TxtJa->setCursorPosition(0);
 }
 
-void JaNeinAbb::Antworten(int antwort)
+void JaNeinAbb::Antworten(JaNeinAbbruch antwort)
 {
     w.Antwort = antwort;
-    done(antwort);
+    done(int(antwort));
+}
+
+JaNeinAbbruch JaNeinAbb::AntwortVonFeld(int nummer)
+{
+    static const JaNeinAbbruch antworten[3] = {JaNeinAbbruch::Ja, JaNeinAbbruch::Nein, JaNeinAbbruch::Abbruch};
+    return antworten[nummer];
 }
 
 int JaNeinAbb::FeldNummer() const
@@ -67,7 +73,7 @@ void JaNeinAbb::keyPressEvent(QKeyEvent* e)
 {
     // Escape (and the frame) leave the answer set on opening: Abbruch.
     if (ZeichenCode(e) == Taste::Escape) {
-        Antworten(3);
+        Antworten(JaNeinAbbruch::Abbruch);
         return;
     }
     QDialog::keyPressEvent(e);
@@ -80,11 +86,11 @@ bool JaNeinAbb::eventFilter(QObject* objekt, QEvent* ereignis)
         // The window sees every key before its fields do.
         auto* e = static_cast<QKeyEvent*>(ereignis);
         switch (ZeichenCode(e)) {
-        case 'J': case 'j': Antworten(1); return true;
-        case 'N': case 'n': Antworten(2); return true;
-        case 'A': case 'a': Antworten(3); return true;
-        case Taste::Escape: Antworten(3); return true;
-        case Taste::Enter: case Taste::Leer: Antworten(FeldNummer() + 1); return true;
+        case 'J': case 'j': Antworten(JaNeinAbbruch::Ja); return true;
+        case 'N': case 'n': Antworten(JaNeinAbbruch::Nein); return true;
+        case 'A': case 'a': Antworten(JaNeinAbbruch::Abbruch); return true;
+        case Taste::Escape: Antworten(JaNeinAbbruch::Abbruch); return true;
+        case Taste::Enter: case Taste::Leer: Antworten(AntwortVonFeld(FeldNummer())); return true;
         default: break;
         }
         const int code = TastenCode(e);
@@ -109,7 +115,7 @@ bool JaNeinAbb::eventFilter(QObject* objekt, QEvent* ereignis)
     case QEvent::MouseButtonPress:
         for (int i = 0; i < 3; ++i)
             if (objekt == felder[i]) {
-                Antworten(i + 1);
+                Antworten(AntwortVonFeld(i));
                 return true;
             }
         return false;

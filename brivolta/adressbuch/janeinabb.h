@@ -1,6 +1,6 @@
 // brivolta's own question window with the three answers Ja, Nein and Abbruch, worked entirely
 // from the keyboard. The caller sets Programmwerte::Fragetext, shows the window modally (through
-// AdressbuchFensterZeigen, lookup.h) and reads Programmwerte::Antwort: 1 Ja, 2 Nein, 3 Abbruch.
+// AdressbuchFensterZeigen, lookup.h) and reads Programmwerte::Antwort.
 #pragma once
 
 #include "programm.h"
@@ -16,12 +16,12 @@ public:
     explicit JaNeinAbb(Programmwerte& werte, QWidget* parent = nullptr);
 
     QLabel* LblFrage;
-    QLineEdit* TxtJa;       // answer 1
-    QLineEdit* TxtNein;     // answer 2
-    QLineEdit* TxtAbbruch;  // answer 3
+    QLineEdit* TxtJa;
+    QLineEdit* TxtNein;
+    QLineEdit* TxtAbbruch;
 
     // Sets the answer and closes the window.
-    void Antworten(int antwort);
+    void Antworten(JaNeinAbbruch antwort);
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -29,6 +29,7 @@ protected:
 
 private:
     int FeldNummer() const;  // 0, 1 or 2: the field that has the focus
+    static JaNeinAbbruch AntwortVonFeld(int nummer);  // the answer of field 0, 1 or 2
 
     Programmwerte& w;
     QLineEdit* felder[3];

@@ -118,7 +118,7 @@ bool LookUp::Loeschfrage()
         JaNeinAbb frage(w, this);
         AdressbuchFensterZeigen(frage);
     }
-    return w.Antwort == 1;
+    return w.Antwort == JaNeinAbbruch::Ja;
 }
 
 void LookUp::CmdOkay_Click()

@@ -5,6 +5,7 @@
 #include "abrufergebnis.h"
 #include "abruferlock.h"
 #include "dateien.h"
+#include "konto.h"
 #include "klaenge.h"
 #include "plattform.h"
 
@@ -36,10 +37,10 @@ bool Form1::AbrufErgebnisAbwarten()
         } else if (abruferGesehen) {
             abruferGesehen = false;
             ohneAbrufer.restart();
-        } else if (ohneAbrufer.elapsed() > AbrufGnadenfrist) {
+        } else if (ohneAbrufer.elapsed() > rahmen.AbrufGnadenfrist) {
             return false;
         }
-        if (gesamt.elapsed() > AbrufZeitlimit)
+        if (gesamt.elapsed() > rahmen.AbrufZeitlimit)
             return false;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(50);
@@ -52,7 +53,7 @@ void Form1::MDMailsAbrufen_Click()
     WartetonStart(w.WartenMp3);
     CmdMoment->setText(QStringLiteral("Mails werden abgerufen..."));
     CmdMoment->show();
-    const int gemerkt = AktMailIndex;
+    const int gemerkt = MailIndex();
     ZeileSchreiben(w.MailTmp, QStringLiteral("ja"));
     // The window repaints while it waits, and with that other handlers can run (the message list
     // getting the focus reloads the Hauptkonto); none of them may take back the "ja".
@@ -63,7 +64,7 @@ void Form1::MDMailsAbrufen_Click()
 
     const bool angekommen = AbrufErgebnisAbwarten();
     w.AbrufWartet = false;
-    ZeileSchreiben(w.MailTmp, w.Kontodaten[16]);
+    ZeileSchreiben(w.MailTmp, w.Kontodaten[Konto::AutoAbruf]);
 
     Abrufergebnis e;
     if (angekommen) {
@@ -72,11 +73,7 @@ void Form1::MDMailsAbrufen_Click()
         e.text = keinAbrufer;
     }
     if (e.istAnzahl) {
-        StillerAufbau = true;
-        RegelnAnwenden = true;
-        OrdnerIndexAufbauen();
-        StillerAufbau = false;
-        RegelnAnwenden = false;
+        OrdnerIndexAufbauen(/*StillerAufbau=*/true, /*RegelnAnwenden=*/true);
         if (LstMails->isVisible())
             LstMails->setCurrentRow(gemerkt);
     }

@@ -1,11 +1,8 @@
 #include "form1.h"
 
-#include "anlagen.h"
+#include "konto.h"
 #include "tasten.h"
-#include "wiederherstellung.h"
 #include "zugang.h"
-
-#include <QDir>
 
 #include <QAction>
 #include <QApplication>
@@ -27,17 +24,21 @@ Form1::Form1(Programmwerte& werte, QWidget* parent) : QDialog(parent), w(werte)
 {
     Aufbauen();
     MenueAufbauen();
-    Sicherung = new Wiederherstellung(*this);
+    SicherungBeginnen();
 }
 
-Form1::~Form1()
-{
-    // A change not yet saved is saved while the fields still exist.
-    Sicherung->Nachholen();
-    delete Sicherung;
-}
+Form1::~Form1() { SicherungBeenden(); }
 
 void Form1::Aufbauen()
+{
+    SteuerelementeAnlegen();
+    AnordnungAufbauen();
+    AnfangszustandSetzen();
+    EreignisseVerbinden();
+}
+
+// The window itself and every control with its German name.
+void Form1::SteuerelementeAnlegen()
 {
     setObjectName(QStringLiteral("Form1"));
     resize(1000, 700);
@@ -95,8 +96,11 @@ void Form1::Aufbauen()
 
     Timer1Msg = new QTimer(this);
     Timer1Msg->setInterval(2000);
-    connect(Timer1Msg, &QTimer::timeout, this, &Form1::Timer1Msg_Timer);
+}
 
+// The folder and message lists on the left, the header area with the body on the right.
+void Form1::AnordnungAufbauen()
+{
     auto* links = new QVBoxLayout;
     links->addWidget(Dir1);
     links->addWidget(LblStatus);
@@ -128,8 +132,11 @@ void Form1::Aufbauen()
     haupt->addLayout(rechts, 2);
     auto* aussen = new QVBoxLayout(this);
     aussen->addLayout(haupt);
+}
 
-    // Initial state: the header area is hidden and locked; the folder list waits behind the list.
+// The header area is hidden and locked; the folder list waits behind the message list.
+void Form1::AnfangszustandSetzen()
+{
     for (int i = 0; i < 6; ++i) {
         Txt(i)->hide();
         TxtSperren(i, true);
@@ -138,7 +145,13 @@ void Form1::Aufbauen()
                                                       LblAnlagen, LstVon, LstAttachments, ChkLeseBest, ChkPriority,
                                                       CmdMoment, Dir1})
         x->hide();
+}
 
+// Qt's events reach the handlers through eventFilter; the lists' selections and the title timer
+// through signals.
+void Form1::EreignisseVerbinden()
+{
+    connect(Timer1Msg, &QTimer::timeout, this, &Form1::Timer1Msg_Timer);
     for (QWidget* x : std::initializer_list<QWidget*>{LstMails, Dir1, LstVon, LstAttachments, ChkLeseBest, ChkPriority,
                                                       TxtKoerper})
         x->installEventFilter(this);
@@ -197,15 +210,10 @@ void Form1::MenueAufbauen()
 
 void Form1::Laden()
 {
-    Markierungszeile = QStringLiteral("-----Ursprüngliche Nachricht-----");
     setWindowTitle(w.Fenstertitel);
     setAccessibleName(w.Fenstertitel);
-    AktOrdnerPfad = w.PosteingangPfad;
-    AktOrdnerName = QStringLiteral("posteingang");
-    AktMailIndex = -1;
-    // Copies opened from the attachment list of an earlier run are no longer in use.
-    QDir(AnlagenKopienOrdner(w.AppPfad)).removeRecursively();
-    if (w.Kontodaten[16] == QLatin1String("ja"))
+    AblageBeginnen();
+    if (JaWert(w.Kontodaten[Konto::AutoAbruf]))
         MDMailsAbrufen_Click();
 }
 

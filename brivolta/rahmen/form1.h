@@ -8,13 +8,19 @@
 //   ablage/     folder index, rendering, reading commands, folder list, attachments, rules
 //   schreiben/  header area states, preparing, sending, drafts
 //   adressbuch/ address book window and its lookup
+// Each subsystem keeps its state in a struct of its own folder (rahmendaten.h, ablagedaten.h,
+// schreibdaten.h) that the window holds as `rahmen`, `ablage`, `schreiben`. A subsystem changes
+// only its own struct; it reaches another one through the named routines declared here
+// (OrdnerOeffnen, OrdnerSetzen, MailTextSetzen, ListenplatzMerken, ...). The address book
+// windows hand their values back through Programmwerte (Uebergabe, Fragetext, Antwort).
 #pragma once
 
 #include "programm.h"
 
-#include "mimenachricht.h"
+#include "ablagedaten.h"
 #include "mailtolink.h"
-#include "verweise.h"
+#include "rahmendaten.h"
+#include "schreibdaten.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -33,6 +39,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class Wiederherstellung;
+class sevSMTP;
 
 class Form1 : public QDialog {
     Q_OBJECT
@@ -80,60 +87,22 @@ public:
     void TxtEinfuegen(int i, const QString& text);    // at the caret, as if typed
     bool Schreibzustand() const;                      // Txt(5) unlocked
 
-    // ---- state of the window (all live as long as the window) ----
-    QString Markierungszeile;  // "-----Ursprüngliche Nachricht-----"
-    QString AktOrdnerPfad, AktOrdnerName;
-    int AktMailIndex = -1;
-    QString AktDateiname;
-    QStringList Dateinamen;
-    QString StatusText;
-    QString AktMailPfad;
-    QString Kopftext;
-    bool HatAnlagen = false;
-    bool StillerAufbau = false;
-    bool RegelnAnwenden = false;
-    bool AlleMarkiert = false;
-    bool EndgueltigLoeschen = false;
+    // ---- state of the window, by subsystem (all live as long as the window) ----
+    Rahmendaten rahmen;
+    Ablagedaten ablage;
+    Schreibdaten schreiben;
 
-    // rendering
-    QString MailText, HtmlText;
-    bool NurHtml = false;
-    int Anlagenzahl = 0;
-    QString LeseBestAdresse;
-    QString GezeigteMailDatei;
-
-    // writing
-    int SchreibModus = 0;
-    bool NeueMailOffen = false;
-    QString GemerkterOrdner;
-    int GemerkterIndex = -1;
-    QString KopfBlock;
-    // The thread of the last opened mail (recorded with KopfBlock), and the thread headers of
-    // the mail being written: a reply and a list reply carry them, also through a draft.
-    QString GezeigteMessageId;
-    Antwortbezug GezeigterBezug;
-    Antwortbezug Bezug;
-    bool ListeNichtNeu = false;
-    int LeseBestStatus = 0;
-    QString MeldungsText;
-
-    // ---- schreiben: the quote of a reply, and one send ----
-    QString ZitatText;  // the quoted part that replies, forwards and list replies start with
-    // The values of the current send (they keep their last value between sends).
-    QString AnAdresse, CcAdresse, BccAdresse;
-    QString SendeBetreff, SendeText;
-    QString KopieDatei;  // the copy of the last send in the sent folder
-    int SendeAntwort = 0;  // the button (QMessageBox::Yes or No) that answered the last result box
-    bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
-    // One send of AnAdresse, CcAdresse, BccAdresse with subject, body, sender, options and
-    // attachments of the window; the result text is left in MeldungsText.
+    // One send of schreiben.AnAdresse, CcAdresse, BccAdresse with subject, body, sender, options
+    // and attachments of the window; the result text is left in schreiben.MeldungsText.
     void DoMailSend();
+    // The steps of one send (senden.cpp).
+    void VersandHinweisZeigen();
+    void VersandHinweisSchliessen();
+    void SmtpFuellen(sevSMTP& smtp, bool gewoehnlich, const QString& nachricht);
 
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
     bool AbrufErgebnisAbwarten();
-    int AbrufGnadenfrist = 10000;   // ms without a running abrufer before the wait gives up
-    int AbrufZeitlimit = 900000;    // ms at most for one fetch
     void MDKonto_Click();
     void MHilfe_Click();
     void MDBrivoltaBeenden_Click();
@@ -144,23 +113,38 @@ public:
     void Dir1_KeyPress(int& KeyAscii);
 
     // ---- ablage: folder index ----
-    // Rebuilds LstMails, Dateinamen and StatusText for AktOrdnerPfad (silently with StillerAufbau,
-    // testing the filter rules on every mail with RegelnAnwenden, which it clears at its end).
-    void OrdnerIndexAufbauen();
+    // Rebuilds LstMails, Dateinamen and StatusText for the open folder (silently with
+    // StillerAufbau, testing the filter rules on every mail with RegelnAnwenden).
+    void OrdnerIndexAufbauen(bool StillerAufbau = false, bool RegelnAnwenden = false);
+    // Makes `pfad` the open folder and lists it, as a click on the folder list does.
+    void OrdnerOeffnen(const QString& pfad);
+    // Makes `pfad` the open folder without listing it; the next build lists it.
+    void OrdnerSetzen(const QString& pfad);
+    // The reading side at the start: the inbox open, no mail selected, the attachment copies of
+    // an earlier run removed.
+    void AblageBeginnen();
+    const QString& OffenerOrdner() const { return ablage.AktOrdnerPfad; }
+    int MailIndex() const { return ablage.AktMailIndex; }  // the selected line as last recorded
+    // The file, the parser and the body text of the mail on display. A reply replaces the body
+    // text by the form it quotes (MailTextSetzen), so that a second reply quotes it alike.
+    const QString& GezeigteMailDatei() const { return ablage.GezeigteMailDatei; }
+    const MimeNachricht* GezeigteNachricht() const { return ablage.oMessage.get(); }
+    const QString& MailText() const { return ablage.MailText; }
+    void MailTextSetzen(const QString& text) { ablage.MailText = text; }
     // Reads the head of AktMailPfad into Kopftext and HatAnlagen.
-    void KopfLesen();
+    void KopfLesen(const QString& AktMailPfad);
     // The mark of a list line whose mail has attachments: the character 1 and "Anlagen".
     const QString AnlagenMarke = QStringLiteral("\u0001Anlagen");
     // What the filter rules did with one mail.
     enum class Regelfolge { Bleibt, Verschoben, Geloescht };
-    // Defined with the filter rules (regeln.cpp). RegelnLaden fills the rule tables from MailRgl;
+    // Defined with the filter rules (regeln.cpp). RegelnLaden fills ablage.Regeln from MailRgl;
     // the folder index calls it once per build with RegelnAnwenden, before the first mail.
     void RegelnLaden();
     // Tests the loaded rules on the mail AktMailPfad, whose file name is `dateiname`, with its
     // decoded sender value (the whole From value), recipient value (the whole To value) and
     // subject (the one the list line is made of), and carries out the first rule that acts. A mail that was moved or
     // deleted gets no line in the list.
-    Regelfolge RegelnPruefen(const QString& absender, const QString& empfaenger, const QString& betreff,
+    Regelfolge RegelnPruefen(const QString& AktMailPfad, const QString& absender, const QString& empfaenger, const QString& betreff,
                              const QString& dateiname);
 
     // ---- ablage: reading commands ----
@@ -180,27 +164,17 @@ public:
     // Takes line `index` and its entry of Dateinamen out of the list (its file has gone), and
     // counts the lines again for the status text; an emptied list stays empty.
     void ListenzeileEntfernen(int index);
-    // Paths of the attachment copies that the attachment list wrote for opening; removed (and
-    // only these) when the message list next takes the focus.
-    QStringList GeoeffneteAnlagen;
 
     // ---- ablage: rendering ----
     bool MailAnzeigen();   // false when the file could not be shown (the user has been told)
     void HtmlZuText();
-    std::unique_ptr<MimeNachricht> oMessage;  // the parser of the last rendering (attachments use it)
 
     // ---- ablage: folder list ----
     void Dir1_Click();
     void Dir1_GotFocus();
     void Dir1_KeyDown(int& KeyCode, int Shift);
     void MDOrdnerErstellen_Click();
-    void Dir1PfadSetzen(const QString& Pfad);  // shows the subfolders of Pfad
-    // Dir1's entries: the subfolders of Dir1Pfad are numbered from 0; above them stand the folder
-    // itself (-1) and its parents (-2, -3 ... up to the root). An entry's text is the full path
-    // of its folder without a final "/".
-    QString Dir1Pfad;
-    int Dir1Oben = 0;         // number of entries above the subfolders
-    int Dir1Gewaehlt = -1;    // the selected entry as recorded by Dir1_Click
+    void Dir1PfadSetzen(const QString& Pfad);  // shows the subfolders of Pfad (ablage.Dir1Pfad)
     int Dir1Nummer() const;   // the number of the selected entry (below -Dir1Oben: none)
     int Dir1Anzahl() const;   // the number of subfolders
     QString Dir1Eintrag(int nummer) const;
@@ -213,11 +187,6 @@ public:
     void LstAttachments_DblClick();
     void LstAttachments_KeyPress(int& KeyAscii);
     void MDAnlagenSpeichern_Click();
-
-    // ---- ablage: filter rules ----
-    // The rules of MailRgl as RegelnLaden found them, in file order (index = position among the
-    // loaded rules, from 0). They hold exactly the rules of the file last loaded.
-    QStringList RegelFeld, RegelText, RegelAktion;
 
     // ---- schreiben: header area ----
     void Txt_GotFocus(int Index);
@@ -245,6 +214,15 @@ public:
 
     // ---- schreiben: preparing, sending, drafts ----
     void MDNeueMail_Click();
+    // The steps of preparing a mail (vorbereitung.cpp).
+    struct GezeigteKopfwerte {
+        QString empfaenger, betreff, absender;  // addresses reduced by AdressenAuslesen
+    };
+    void SchreibansichtOeffnen();
+    GezeigteKopfwerte GezeigteKopfwerteLesen() const;
+    void ZitatVorbereiten();
+    QWidget* FelderNachModusFuellen(const GezeigteKopfwerte& gezeigt, QString& entwurf);
+    void SchreibzustandHerstellen();
     void MDMailBeantworten_Click();
     void MDWeiterleitung_Click();
     void MDListenAntwort_Click();
@@ -255,14 +233,20 @@ public:
     void MDSendeMail_Click();
     void MDFügeAnlageBei_Click();
     void KopfBlockBilden();
+    const QString& GezeigterKopfBlock() const { return schreiben.KopfBlock; }
+    // Remembers the folder and line of the message list that the mail view returns to.
+    void ListenplatzMerken(const QString& ordner, int index);
     void EntwurfSpeichern();
     // Deletes the file of a draft reopened from line `zeile` of the list, and that line, when
     // the To field holds every address of the draft.
     void EntwurfEntfernen(const QString& datei, int zeile);
-    // The recovery file of the mail being written (schreiben/wiederherstellung.h).
+    // The recovery file of the mail being written (schreiben/wiederherstellung.h), made with the
+    // window; SicherungBeenden saves a change not yet saved while the fields still exist.
     Wiederherstellung* Sicherung = nullptr;
+    void SicherungBeginnen();
+    void SicherungBeenden();
     // Sends the automatic read receipt to LeseBestAdresse (the caller has checked that one is due).
-    void LeseBestaetigungSenden();
+    void LeseBestaetigungSenden(const QString& LeseBestAdresse);
 
     // ---- adressbuch ----
     void MDZeigeAdressbuch_Click();
@@ -273,6 +257,11 @@ protected:
     void reject() override;
 
 private:
+    // The construction of the window, in its steps.
     void Aufbauen();
+    void SteuerelementeAnlegen();
+    void AnordnungAufbauen();
+    void AnfangszustandSetzen();
+    void EreignisseVerbinden();
     void MenueAufbauen();
 };

@@ -14,11 +14,20 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+void Form1::SicherungBeginnen() { Sicherung = new Wiederherstellung(*this); }
+
+void Form1::SicherungBeenden()
+{
+    Sicherung->Nachholen();
+    delete Sicherung;
+    Sicherung = nullptr;
+}
+
 void Form1::EntwurfSpeichern()
 {
-    if (!NeueMailOffen)
+    if (!schreiben.NeueMailOffen)
         return;
-    NeueMailOffen = false;
+    schreiben.NeueMailOffen = false;
     Sicherung->Nachholen();  // kept while the question waits
     if (plattform().Frage(QStringLiteral("Diese Nachricht als Entwurf speichern?"), QStringLiteral("Abfrage"),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, this) != QMessageBox::Yes) {
@@ -28,7 +37,7 @@ void Form1::EntwurfSpeichern()
     // Two drafts of the same second get distinct names; none replaces another.
     const QString datei =
         FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
-    if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5), Bezug))) {
+    if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5), schreiben.Bezug))) {
         plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n"
                                            "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann."),
                             {}, this);
@@ -50,7 +59,7 @@ void Form1::EntwurfEntfernen(const QString& datei, int zeile)
     if (adressen != TxtText(1) || !DateiEntfernen(datei))
         return;
     // Its line goes with it, so that the list never offers a mail that is no longer there.
-    if (AktOrdnerPfad + DateinameAn(zeile) == datei)
+    if (OffenerOrdner() + DateinameAn(zeile) == datei)
         ListenzeileEntfernen(zeile);
 }
 
@@ -66,7 +75,7 @@ void Form1::MDFügeAnlageBei_Click()
         LstAttachments->addItem(name);
         LstAttachments->show();
     } else {
-        MeldungsText = QStringLiteral("Die Datei ") + name + QStringLiteral(" existiert nicht!");
-        plattform().Meldung(MeldungsText, {}, this);
+        schreiben.MeldungsText = QStringLiteral("Die Datei ") + name + QStringLiteral(" existiert nicht!");
+        plattform().Meldung(schreiben.MeldungsText, {}, this);
     }
 }

@@ -120,9 +120,9 @@ void Form1::MailAnsichtSchliessen()
                        static_cast<QWidget*>(LblGesendet), static_cast<QWidget*>(LblAnlagen)})
         x->hide();
     FelderSperren();
-    if (!ListeNichtNeu)
+    if (!schreiben.ListeNichtNeu)
         OrdnerIndexAufbauen();
-    ListeNichtNeu = false;
+    schreiben.ListeNichtNeu = false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     update();
 }
@@ -149,9 +149,9 @@ void Form1::Txt_GotFocus(int)
     FeldMenueSetzen();
     LblStatus->hide();
     LstMails->hide();
-    if (LeseBestStatus == 77) {
+    if (schreiben.LeseBestStatus == LeseBestStand::Versendet) {
         plattform().Meldung(QStringLiteral("Eine angeforderte Lesebestätigung wurde versendet!"), {}, this);
-        LeseBestStatus = 0;
+        schreiben.LeseBestStatus = LeseBestStand::Keine;
     }
 }
 
@@ -172,7 +172,7 @@ void Form1::Txt_KeyUp(int, int KeyCode, int Shift)
     }
     if (KeyCode == Taste::Entf && Shift == 0) {
         MailAnsichtSchliessen();
-        LstMails->setCurrentRow(GemerkterIndex);
+        LstMails->setCurrentRow(schreiben.GemerkterIndex);
         LstMails->show();
         LstMails->setFocus();
     }
@@ -186,12 +186,12 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
         // to begin with its words is never replaced.
         if (Schreibzustand() || !TxtText(5).startsWith(infoAnfang)) {
             EntwurfSpeichern();
-            ListeNichtNeu = true;
+            schreiben.ListeNichtNeu = true;
             MailAnsichtSchliessen();
             LstMails->show();
             LstMails->setFocus();
         } else {
-            TxtSetzen(5, MailText);  // the header information was shown: back to the mail's text
+            TxtSetzen(5, MailText());  // the header information was shown: back to the mail's text
         }
         return;
     }
@@ -204,7 +204,7 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
             break;
         case 'L':
             KeyAscii = 0;
-            SchreibModus = 3;
+            schreiben.SchreibModus = Schreibart::Listenantwort;
             MDNeueMail_Click();
             break;
         case 'N':
@@ -213,12 +213,12 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
             break;
         case 'R':
             KeyAscii = 0;
-            SchreibModus = 1;
+            schreiben.SchreibModus = Schreibart::Antwort;
             MDNeueMail_Click();
             break;
         case 'W':
             KeyAscii = 0;
-            SchreibModus = 2;
+            schreiben.SchreibModus = Schreibart::Weiterleitung;
             MDNeueMail_Click();
             break;
         default:
@@ -238,7 +238,7 @@ void Form1::Txt_DblClick(int Index)
 {
     const QString wort = WortAmCaret(TxtText(Index), TxtCaret(Index));
     if (wort.contains(QLatin1Char('@'))) {
-        SchreibModus = 0;
+        schreiben.SchreibModus = Schreibart::NeueMail;
         MDNeueMail_Click();
     }
     // Text from a mail opens only as a web address of the usual kinds, never as a file or program.

@@ -49,10 +49,10 @@ void EreignisseVerarbeiten() { QCoreApplication::processEvents(QEventLoop::Exclu
 void Form1::MDSendeMail_Click()
 {
     w.MailMKDLaden(w.MailMkd);
-    SendeBetreff = TxtText(4);
-    SendeText = TxtText(5);
-    const bool warOffen = NeueMailOffen;
-    NeueMailOffen = false;
+    schreiben.SendeBetreff = TxtText(4);
+    schreiben.SendeText = TxtText(5);
+    const bool warOffen = schreiben.NeueMailOffen;
+    schreiben.NeueMailOffen = false;
     QWidget* feldVorher = focusWidget();
 
     // An address that cannot be used is never dropped silently: nothing is sent, the user
@@ -65,7 +65,7 @@ void Form1::MDSendeMail_Click()
                                 QStringLiteral(" ist keine gültige Mailadresse.\r\n"
                                                "Die Mail wurde nicht gesendet. Bitte korrigieren Sie die Adresse."),
                             {}, this);
-        NeueMailOffen = warOffen;
+        schreiben.NeueMailOffen = warOffen;
         QLineEdit* feld = TxtZeile[fehler.feld];
         feld->setFocus();
         const qsizetype stelle = feld->text().indexOf(fehler.adresse);
@@ -76,38 +76,38 @@ void Form1::MDSendeMail_Click()
 
     const QList<Adresstripel> sendungen = AdresstripelBilden(TxtText(1), TxtText(2), TxtText(3));
     for (const Adresstripel& t : sendungen) {
-        AnAdresse = t.an;
-        BccAdresse = t.bcc;
-        CcAdresse = t.cc;
+        schreiben.AnAdresse = t.an;
+        schreiben.BccAdresse = t.bcc;
+        schreiben.CcAdresse = t.cc;
         DoMailSend();
-        if (MeldungsText.startsWith(erfolgAnfang) && SendeAntwort == QMessageBox::No)
-            QFile::remove(KopieDatei);
+        if (schreiben.MeldungsText.startsWith(erfolgAnfang) && schreiben.SendeAntwort == QMessageBox::No)
+            QFile::remove(schreiben.KopieDatei);
     }
-    AnAdresse.clear();
-    BccAdresse.clear();
-    CcAdresse.clear();
+    schreiben.AnAdresse.clear();
+    schreiben.BccAdresse.clear();
+    schreiben.CcAdresse.clear();
 
-    if (!sendungen.isEmpty() && MeldungsText.startsWith(erfolgAnfang)) {
+    if (!sendungen.isEmpty() && schreiben.MeldungsText.startsWith(erfolgAnfang)) {
         Sicherung->Entfernen();
-        LstMails->setCurrentRow(GemerkterIndex);
-        AktOrdnerPfad = GemerkterOrdner;
+        LstMails->setCurrentRow(schreiben.GemerkterIndex);
+        OrdnerSetzen(schreiben.GemerkterOrdner);
         MailAnsichtSchliessen();
         LstVon->hide();
         LblStatus->show();
         LstMails->show();
         LstMails->setFocus();
-        if (AktOrdnerPfad == w.EntwuerfePfad)
+        if (OffenerOrdner() == w.EntwuerfePfad)
             LstMails_KeyUp(Taste::Links, 0);
     } else {
         // The last send failed: the mail is still being written, and leaving it asks again
         // whether to keep it as a draft (unless it had been asked already).
-        NeueMailOffen = warOffen;
-        if (!AnFeldFokus && feldVorher && feldVorher->isVisible() && feldVorher != CmdMoment)
+        schreiben.NeueMailOffen = warOffen;
+        if (!schreiben.AnFeldFokus && feldVorher && feldVorher->isVisible() && feldVorher != CmdMoment)
             feldVorher->setFocus();
     }
-    if (AnFeldFokus)
+    if (schreiben.AnFeldFokus)
         Txt(1)->setFocus();
-    AnFeldFokus = false;
+    schreiben.AnFeldFokus = false;
 }
 
 void Form1::DoMailSend()
@@ -115,20 +115,75 @@ void Form1::DoMailSend()
     // The dot lines are replaced for this send only: SendeText stays as the user wrote it, so
     // that every send of one mail carries the same text (a second pass over the text would
     // also empty the dot lines that the first pass kept).
-    const QString nachricht = PunktzeilenErsetzen(ZeilenumbruecheCrLf(SendeText));
-    const bool gewoehnlich = LeseBestStatus == 0;  // not an automatic read receipt
-    if (gewoehnlich) {
-        CmdMoment->setText(QStringLiteral("Mailversand läuft..."));
-        CmdMoment->show();
-        CmdMoment->setFocus();
-        WartetonStart(w.WartenMp3);
-        setWindowTitle({});
-    }
+    const QString nachricht = PunktzeilenErsetzen(ZeilenumbruecheCrLf(schreiben.SendeText));
+    const bool gewoehnlich = schreiben.LeseBestStatus == LeseBestStand::Keine;  // not an automatic read receipt
+    if (gewoehnlich)
+        VersandHinweisZeigen();
     EreignisseVerarbeiten();
-    MeldungsText.clear();
+    schreiben.MeldungsText.clear();
 
-    const QStringList& k = w.Kontodaten;
     sevSMTP smtp;
+    SmtpFuellen(smtp, gewoehnlich, nachricht);
+    EreignisseVerarbeiten();
+
+    bool verbunden = false;
+    Abwarten([&] { verbunden = smtp.Verbinden(); });
+    if (verbunden) {
+        schreiben.KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
+        smtp.SendeKopie = schreiben.KopieDatei;
+        int ergebnis = -1;
+        Abwarten([&] { ergebnis = smtp.Senden(); });
+        if (ergebnis < 0) {
+            schreiben.MeldungsText = smtp.Fehlertext();
+        } else {
+            schreiben.MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
+                                          "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
+            if (!smtp.Fehlertext().isEmpty())  // sent, but the copy could not be written
+                schreiben.MeldungsText += QStringLiteral("\r\n\r\n") + smtp.Fehlertext();
+        }
+        Abwarten([&] { smtp.Trennen(); });
+    } else {
+        schreiben.MeldungsText = smtp.Fehlertext();
+        if (!smtp.Serverantwort().isEmpty())
+            schreiben.MeldungsText += QStringLiteral("\r\n") + smtp.Serverantwort();
+    }
+    Abwarten([&] { smtp.Trennen(); });
+
+    VersandHinweisSchliessen();
+
+    if (schreiben.MeldungsText == sevSMTP::KeinEmpfaengerText) {
+        schreiben.MeldungsText = QStringLiteral("Es wurde keine, eine ungültige oder in der \r\n"
+                                      "Organisation unbekannte Empfängeradresse angegeben!");
+        schreiben.AnFeldFokus = true;
+    }
+    schreiben.SendeAntwort = QMessageBox::NoButton;
+    if (schreiben.LeseBestStatus == LeseBestStand::Keine)
+        schreiben.SendeAntwort = plattform().Frage(schreiben.MeldungsText, QStringLiteral("Info:"), QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No, this);
+}
+
+// The notice of a send under way, with the waiting sound; the title empties meanwhile.
+void Form1::VersandHinweisZeigen()
+{
+    CmdMoment->setText(QStringLiteral("Mailversand läuft..."));
+    CmdMoment->show();
+    CmdMoment->setFocus();
+    WartetonStart(w.WartenMp3);
+    setWindowTitle({});
+}
+
+void Form1::VersandHinweisSchliessen()
+{
+    CmdMoment->hide();
+    WartetonStop(w.WartenMp3);
+    Timer1Msg->start();
+}
+
+// The values of one send: the account's server and login, sender, recipients, subject, text,
+// options and attachments of the window (`gewoehnlich`), or of an automatic read receipt.
+void Form1::SmtpFuellen(sevSMTP& smtp, bool gewoehnlich, const QString& nachricht)
+{
+    const QStringList& k = w.Kontodaten;
     smtp.Server = k[Konto::SmtpServer];
     smtp.Port = PortWert(k[Konto::SmtpPort]);
     smtp.Authentifizierung = JaWert(k[Konto::SmtpAuth]);
@@ -139,8 +194,8 @@ void Form1::DoMailSend()
         smtp.AbsenderName = AbsenderName();
         smtp.AbsenderAdresse = AbsenderAdresse();
         smtp.AntwortAdresse = gewaehlt ? gewaehlt->text() : QString();
-        smtp.AntwortAuf = Bezug.inReplyTo;
-        smtp.Verweise = Bezug.references;
+        smtp.AntwortAuf = schreiben.Bezug.inReplyTo;
+        smtp.Verweise = schreiben.Bezug.references;
     } else {
         // A receipt goes out in the name of the account, whatever the reading state's sender
         // list holds (the sender of the opened mail).
@@ -148,10 +203,10 @@ void Form1::DoMailSend()
         smtp.AbsenderAdresse = k[Konto::Adresse];
     }
     smtp.Organisation = k[Konto::Organisation];
-    smtp.An = AnAdresse;
-    smtp.Cc = CcAdresse;
-    smtp.Bcc = BccAdresse;
-    smtp.Betreff = SendeBetreff;
+    smtp.An = schreiben.AnAdresse;
+    smtp.Cc = schreiben.CcAdresse;
+    smtp.Bcc = schreiben.BccAdresse;
+    smtp.Betreff = schreiben.SendeBetreff;
     smtp.Nachricht = nachricht;
     smtp.Zusatztext = QString();
     // A receipt never asks for a receipt in turn: two programs that both answer automatically
@@ -165,62 +220,24 @@ void Form1::DoMailSend()
     if (gewoehnlich)
         for (int i = 0; i < LstAttachments->count(); ++i)
             smtp.AnlageHinzufuegen(LstAttachments->item(i)->text());
-    EreignisseVerarbeiten();
-
-    bool verbunden = false;
-    Abwarten([&] { verbunden = smtp.Verbinden(); });
-    if (verbunden) {
-        KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
-        smtp.SendeKopie = KopieDatei;
-        int ergebnis = -1;
-        Abwarten([&] { ergebnis = smtp.Senden(); });
-        if (ergebnis < 0) {
-            MeldungsText = smtp.Fehlertext();
-        } else {
-            MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
-                                          "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
-            if (!smtp.Fehlertext().isEmpty())  // sent, but the copy could not be written
-                MeldungsText += QStringLiteral("\r\n\r\n") + smtp.Fehlertext();
-        }
-        Abwarten([&] { smtp.Trennen(); });
-    } else {
-        MeldungsText = smtp.Fehlertext();
-        if (!smtp.Serverantwort().isEmpty())
-            MeldungsText += QStringLiteral("\r\n") + smtp.Serverantwort();
-    }
-    Abwarten([&] { smtp.Trennen(); });
-
-    CmdMoment->hide();
-    WartetonStop(w.WartenMp3);
-    Timer1Msg->start();
-
-    if (MeldungsText == sevSMTP::KeinEmpfaengerText) {
-        MeldungsText = QStringLiteral("Es wurde keine, eine ungültige oder in der \r\n"
-                                      "Organisation unbekannte Empfängeradresse angegeben!");
-        AnFeldFokus = true;
-    }
-    SendeAntwort = 0;
-    if (LeseBestStatus == 0)
-        SendeAntwort = plattform().Frage(MeldungsText, QStringLiteral("Info:"), QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No, this);
 }
 
-void Form1::LeseBestaetigungSenden()
+void Form1::LeseBestaetigungSenden(const QString& LeseBestAdresse)
 {
-    LeseBestStatus = 1;
-    SendeBetreff = QStringLiteral("Lesebestätigung Ihrer Mail durch den Empfänger");
-    AnAdresse = LeerzeichenStutzen(LeseBestAdresse);
-    CcAdresse.clear();
-    BccAdresse.clear();
-    SendeText = LeseBestText(plattform().Jetzt(), KopfBlock);
+    schreiben.LeseBestStatus = LeseBestStand::Laeuft;
+    schreiben.SendeBetreff = QStringLiteral("Lesebestätigung Ihrer Mail durch den Empfänger");
+    schreiben.AnAdresse = LeerzeichenStutzen(LeseBestAdresse);
+    schreiben.CcAdresse.clear();
+    schreiben.BccAdresse.clear();
+    schreiben.SendeText = LeseBestText(plattform().Jetzt(), schreiben.KopfBlock);
     DoMailSend();
-    AnFeldFokus = false;  // nothing of the mail being written is concerned
-    if (MeldungsText.startsWith(erfolgAnfang)) {
-        LeseBestStatus = 77;  // announced when a text field next takes the focus
+    schreiben.AnFeldFokus = false;  // nothing of the mail being written is concerned
+    if (schreiben.MeldungsText.startsWith(erfolgAnfang)) {
+        schreiben.LeseBestStatus = LeseBestStand::Versendet;
         return;
     }
-    LeseBestStatus = 0;
+    schreiben.LeseBestStatus = LeseBestStand::Keine;
     plattform().Meldung(QStringLiteral("Die angeforderte Lesebestätigung konnte nicht versendet werden!\r\n") +
-                            MeldungsText,
+                            schreiben.MeldungsText,
                         {}, this);
 }

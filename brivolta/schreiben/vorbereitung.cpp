@@ -19,7 +19,7 @@
 
 void Form1::KopfBlockBilden()
 {
-    KopfBlock.clear();
+    schreiben.KopfBlock.clear();
     QString anlagenZeile;
     if (!LstAttachments->isHidden()) {
         QStringList eintraege;
@@ -28,26 +28,53 @@ void Form1::KopfBlockBilden()
         anlagenZeile = AnlagenZeile(eintraege);
     }
     const QString von = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
-    KopfBlock = KopfBlockText(von, TxtText(1), TxtText(0), TxtText(4), anlagenZeile);
+    schreiben.KopfBlock = KopfBlockText(von, TxtText(1), TxtText(0), TxtText(4), anlagenZeile);
 
-    GezeigteMessageId.clear();
-    GezeigterBezug = {};
-    if (oMessage) {
+    schreiben.GezeigteMessageId.clear();
+    schreiben.GezeigterBezug = {};
+    if (const MimeNachricht* gezeigt = GezeigteNachricht()) {
         try {
-            const MimeKopf kopf = oMessage->Kopf();
-            GezeigteMessageId = kopf.Feld("Message-ID");
-            GezeigterBezug = BezugAusKopf(kopf.Feld("In-Reply-To"), kopf.Feld("References"));
+            const MimeKopf kopf = gezeigt->Kopf();
+            schreiben.GezeigteMessageId = kopf.Feld("Message-ID");
+            schreiben.GezeigterBezug = BezugAusKopf(kopf.Feld("In-Reply-To"), kopf.Feld("References"));
         } catch (const MimeFehler&) {
         }
     }
 }
 
+void Form1::ListenplatzMerken(const QString& ordner, int index)
+{
+    schreiben.GemerkterOrdner = ordner;
+    schreiben.GemerkterIndex = index;
+}
+
 void Form1::MDNeueMail_Click()
 {
     w.MailMKDLaden(w.MailMkd);
+    SchreibansichtOeffnen();
+    // read before the fields are filled anew
+    const GezeigteKopfwerte gezeigt = GezeigteKopfwerteLesen();
+    AbsenderlisteFuellen(0);
+    KopfEinblenden();
+    ZitatVorbereiten();
+
+    QString entwurf;  // the file of a reopened draft
+    QWidget* fokus = FelderNachModusFuellen(gezeigt, entwurf);
+    fokus->setFocus();
+    if (fokus == Txt(5))
+        TxtKoerper->moveCursor(QTextCursor::Start);
+    SchreibzustandHerstellen();
+
+    Sicherung->Sichern();
+    if (!entwurf.isEmpty())
+        EntwurfEntfernen(entwurf, schreiben.GemerkterIndex);
+}
+
+// The lists give way to the header area; the menu offers sending; the date field gets today.
+void Form1::SchreibansichtOeffnen()
+{
     Dir1->hide();
-    GemerkterOrdner = AktOrdnerPfad;
-    GemerkterIndex = LstMails->currentRow();
+    ListenplatzMerken(OffenerOrdner(), LstMails->currentRow());
     LblStatus->hide();
     LstMails->hide();
 
@@ -59,106 +86,104 @@ void Form1::MDNeueMail_Click()
     LblAnlagen->hide();
     LstAttachments->hide();
     LstAttachments->clear();
-    NeueMailOffen = true;
+    schreiben.NeueMailOffen = true;
     TxtSetzen(0, DatumDeutsch(plattform().Jetzt()));
+}
 
-    // What the mail on display (or the mail being written) names as recipients, subject, sender.
-    QString gezeigteEmpfaenger = TxtText(1);
-    AdressenAuslesen(gezeigteEmpfaenger);
-    const QString gezeigterBetreff = TxtText(4);
-    QString gezeigterAbsender = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
-    AdressenAuslesen(gezeigterAbsender);
+// What the mail on display (or the mail being written) names as recipients, subject, sender.
+Form1::GezeigteKopfwerte Form1::GezeigteKopfwerteLesen() const
+{
+    GezeigteKopfwerte g;
+    g.empfaenger = TxtText(1);
+    AdressenAuslesen(g.empfaenger);
+    g.betreff = TxtText(4);
+    g.absender = LstVon->count() > 0 ? LstVon->item(0)->text() : QString();
+    AdressenAuslesen(g.absender);
+    return g;
+}
 
-    AbsenderlisteFuellen(0);
-    KopfEinblenden();
+// The quote that replies, forwards and list replies begin with, from the mail on display.
+void Form1::ZitatVorbereiten()
+{
+    const Zitat zitat = ZitatBilden(MailText(), schreiben.Markierungszeile, schreiben.KopfBlock,
+                                    JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
+    MailTextSetzen(zitat.mailText);
+    schreiben.ZitatText = zitat.zitatText;
+}
 
-    const Zitat zitat =
-        ZitatBilden(MailText, Markierungszeile, KopfBlock, JaWert(w.Kontodaten[Konto::OriginalMarkieren]));
-    MailText = zitat.mailText;
-    ZitatText = zitat.zitatText;
-
+// Fills recipient, subject, body and thread headers as SchreibModus asks, and sets it back to a
+// plain new mail. Answers the field that takes the focus; `entwurf` names a reopened draft.
+QWidget* Form1::FelderNachModusFuellen(const GezeigteKopfwerte& gezeigt, QString& entwurf)
+{
     for (int i = 1; i <= 5; ++i)
         TxtSetzen(i, {});
 
-    QString entwurf;  // the file of a reopened draft
-    QWidget* fokus = nullptr;
-    Bezug = {};
-    switch (SchreibModus) {
-    case 0:
-        fokus = Txt(1);
-        break;
-    case 1:
-        SchreibModus = 0;
-        TxtSetzen(1, gezeigterAbsender);
-        TxtSetzen(4, gezeigterBetreff);
-        TxtSetzen(5, ZitatText);
-        Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
-        if (AktOrdnerPfad == w.EntwuerfePfad) {
+    schreiben.Bezug = {};
+    const Schreibart modus = schreiben.SchreibModus;
+    schreiben.SchreibModus = Schreibart::NeueMail;
+    switch (modus) {
+    case Schreibart::NeueMail:
+        return Txt(1);
+    case Schreibart::Antwort:
+        TxtSetzen(1, gezeigt.absender);
+        TxtSetzen(4, gezeigt.betreff);
+        TxtSetzen(5, schreiben.ZitatText);
+        schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
+        if (OffenerOrdner() == w.EntwuerfePfad) {
             // A draft reopened for editing: its text becomes the mail again; its file goes once
-            // the mail is in the fields and in the recovery file (below).
-            entwurf = GezeigteMailDatei;
-            TxtSetzen(5, MailText);
-            Bezug = GezeigterBezug;  // the draft of a reply still answers the same mail
+            // the mail is in the fields and in the recovery file.
+            entwurf = GezeigteMailDatei();
+            TxtSetzen(5, MailText());
+            schreiben.Bezug = schreiben.GezeigterBezug;  // the draft of a reply still answers the same mail
         }
-        fokus = Txt(5);
-        break;
-    case 2:
-        SchreibModus = 0;
-        TxtSetzen(4, gezeigterBetreff);
-        TxtSetzen(5, ZitatText);
-        fokus = Txt(1);
-        break;
-    case 3:
-        SchreibModus = 0;
+        return Txt(5);
+    case Schreibart::Weiterleitung:
+        TxtSetzen(4, gezeigt.betreff);
+        TxtSetzen(5, schreiben.ZitatText);
+        return Txt(1);
+    case Schreibart::Listenantwort:
         LstVon->setCurrentRow(1);
-        TxtSetzen(1, gezeigteEmpfaenger);
-        TxtSetzen(4, gezeigterBetreff);
-        TxtSetzen(5, ZitatText);
-        Bezug = AntwortbezugBilden(GezeigteMessageId, GezeigterBezug);
-        fokus = Txt(5);
-        break;
-    default:
-        break;
+        TxtSetzen(1, gezeigt.empfaenger);
+        TxtSetzen(4, gezeigt.betreff);
+        TxtSetzen(5, schreiben.ZitatText);
+        schreiben.Bezug = AntwortbezugBilden(schreiben.GezeigteMessageId, schreiben.GezeigterBezug);
+        return Txt(5);
     }
-    if (fokus) {
-        fokus->setFocus();
-        if (fokus == Txt(5))
-            TxtKoerper->moveCursor(QTextCursor::Start);
-    }
+    return Txt(1);
+}
 
+// The fields open for typing, the attachment command, the two check boxes.
+void Form1::SchreibzustandHerstellen()
+{
     FelderFreigeben();
     MDFügeAnlageBei->setEnabled(true);
     ChkLeseBest->setChecked(JaWert(w.Kontodaten[Konto::LeseBestAnfordern]));
     ChkLeseBest->show();
     ChkPriority->show();
-
-    Sicherung->Sichern();
-    if (!entwurf.isEmpty())
-        EntwurfEntfernen(entwurf, GemerkterIndex);
 }
 
 void Form1::MDMailBeantworten_Click()
 {
-    SchreibModus = 1;
+    schreiben.SchreibModus = Schreibart::Antwort;
     MDNeueMail_Click();
 }
 
 void Form1::MDWeiterleitung_Click()
 {
-    SchreibModus = 2;
+    schreiben.SchreibModus = Schreibart::Weiterleitung;
     MDNeueMail_Click();
 }
 
 void Form1::MDListenAntwort_Click()
 {
-    SchreibModus = 3;
+    schreiben.SchreibModus = Schreibart::Listenantwort;
     MDNeueMail_Click();
 }
 
 void Form1::NeueMailAusLink(const MailtoFelder& felder)
 {
     EntwurfSpeichern();  // asks only while a mail is being written
-    SchreibModus = 0;
+    schreiben.SchreibModus = Schreibart::NeueMail;
     MDNeueMail_Click();
     const QString werte[] = {felder.an, felder.cc, felder.bcc, felder.betreff};
     for (int i = 1; i <= 4; ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -29,12 +30,6 @@ inline const QString quittungMail = QStringLiteral("20250503_101500_1.eml");
 
 // The files of a folder, sorted by name.
 inline QStringList dateien(const QString& ordner) { return QDir(ordner).entryList(QDir::Files, QDir::Name); }
-
-inline QByteArray dateiInhalt(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Schreibfenster {
     Testinstallation inst;
@@ -63,9 +58,8 @@ struct Schreibfenster {
     // Opens the mail `name` of `ordner` from the message list, as Enter does.
     void oeffnen(const QString& ordner, const QString& name)
     {
-        f->AktOrdnerPfad = ordner;
-        f->OrdnerIndexAufbauen();
-        const int zeile = int(f->Dateinamen.indexOf(name));
+        f->OrdnerOeffnen(ordner);
+        const int zeile = int(f->ablage.Dateinamen.indexOf(name));
         QVERIFY2(zeile >= 0, qPrintable(name));
         f->LstMails->show();
         f->LstMails->setFocus();
@@ -76,7 +70,7 @@ struct Schreibfenster {
     // A new, empty mail from the message list.
     void neueMail()
     {
-        f->SchreibModus = 0;
+        f->schreiben.SchreibModus = Schreibart::NeueMail;
         f->MDNeueMail_Click();
         QVERIFY(f->Schreibzustand());
     }

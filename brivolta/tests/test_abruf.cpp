@@ -2,6 +2,7 @@
 #include "abrufergebnis.h"
 #include "abruferlock.h"
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -74,7 +75,7 @@ private slots:
         QFETCH(int, linksTasten);
         Testinstallation inst;
         QStringList konto = Testinstallation::StandardKonto();
-        konto[16] = automatik;
+        konto[Konto::AutoAbruf] = automatik;
         inst.kontoSchreiben(konto);
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         inst.anlegen("mail.mld", "alt\r\n");
@@ -105,7 +106,7 @@ private slots:
         QVERIFY(mldGeloescht);
         QCOMPARE(inst.lesen("mail.tmp"), automatik.toUtf8() + "\r\n");
         QCOMPARE(sp.meldungen(), QStringList{meldung});
-        QCOMPARE(sp.aufrufe.last().titel, programmTitel());
+        QCOMPARE(sp.aufrufe().last().titel, programmTitel());
         QStringList medien;
         for (const auto& a : sp.von("Medien"))
             medien << a.text;
@@ -148,7 +149,7 @@ private slots:
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         SkriptPlattform sp;
         Form1 f(inst.werte);
-        f.AbrufGnadenfrist = 300;
+        f.rahmen.AbrufGnadenfrist = 300;
         f.MDMailsAbrufen_Click();
         QCOMPARE(sp.meldungen().size(), 1);
         QVERIFY(sp.meldungen()[0].startsWith("Fehler: Das Abrufprogramm antwortet nicht."));

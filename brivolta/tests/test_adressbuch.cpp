@@ -284,10 +284,10 @@ private slots:
         // the same text with spaces around it: nothing changes
         sp.eingaben << QString("  %1 ").arg(B);
         f.CmdBearbeiten->click();
-        QCOMPARE(sp.aufrufe.size(), 1);
-        QCOMPARE(sp.aufrufe[0].text, QString("Brivolta"));
-        QCOMPARE(sp.aufrufe[0].titel, QString("Adresse bearbeiten"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{B});
+        QCOMPARE(sp.aufrufe().size(), 1);
+        QCOMPARE(sp.aufrufe()[0].text, QString("Brivolta"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("Adresse bearbeiten"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{B});
         QCOMPARE(inst.lesen("adrbuch.txt"), anfang);
 
         // cleared, then Nein in the question: the entry stays
@@ -297,7 +297,7 @@ private slots:
         f.CmdBearbeiten->click();
         QCOMPARE(jaNeinGezeigt, 1);
         QCOMPARE(inst.werte.Fragetext, QString("Adresse löschen?"));
-        QCOMPARE(inst.werte.Antwort, 2);
+        QCOMPARE(inst.werte.Antwort, JaNeinAbbruch::Nein);
         QCOMPARE(inst.lesen("adrbuch.txt"), anfang);
         QVERIFY(sp.meldungen().isEmpty());
 
@@ -338,10 +338,10 @@ private slots:
         QTest::keyClick(f.LstLookup, Qt::Key_Down);  // B
         sp.eingaben << QString("  aaron@beispiel.de Aaron  ");
         QTest::keyClick(f.LstLookup, Qt::Key_N, Qt::AltModifier);
-        QTRY_COMPARE(sp.aufrufe.size(), 1);
-        QCOMPARE(sp.aufrufe[0].titel, QString("Adresse hinzufügen"));
-        QCOMPARE(sp.aufrufe[0].text, QString("Brivolta"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{"zuletzt@beispiel.de Zuletzt"});
+        QTRY_COMPARE(sp.aufrufe().size(), 1);
+        QCOMPARE(sp.aufrufe()[0].titel, QString("Adresse hinzufügen"));
+        QCOMPARE(sp.aufrufe()[0].text, QString("Brivolta"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{"zuletzt@beispiel.de Zuletzt"});
         QCOMPARE(inst.lesen("adrbuch.txt"), crlf({A, B, C, "aaron@beispiel.de Aaron"}));
         QCOMPARE(listenTexte(f.LstLookup), QStringList({"aaron@beispiel.de Aaron", A, B, C}));
         QCOMPARE(auswahl(f.LstLookup), 1);  // the remembered position, not the new entry
@@ -414,9 +414,9 @@ private slots:
         // capitals find small letters; the search starts behind the selection (none: at the top)
         sp.eingaben << QString("MEIER");
         QTest::keyClick(f.LstLookup, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(sp.aufrufe[0].text, QString("suche nach"));
-        QCOMPARE(sp.aufrufe[0].titel, QString("brivolta"));
-        QCOMPARE(sp.aufrufe[0].argumente, QStringList{QString()});
+        QCOMPARE(sp.aufrufe()[0].text, QString("suche nach"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("brivolta"));
+        QCOMPARE(sp.aufrufe()[0].argumente, QStringList{QString()});
         QCOMPARE(auswahl(f.LstLookup), 0);
         QCOMPARE(z.Suchbegriff, QString("meier"));
 
@@ -435,7 +435,7 @@ private slots:
         // Shift+F3 is no continued search
         sp.leeren();
         QTest::keyClick(f.LstLookup, Qt::Key_F3, Qt::ShiftModifier);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // "&Weitersuchen" continues as F3 does, also after closing and reopening
         LookUp g(inst.werte, nullptr, &z);
@@ -516,9 +516,9 @@ private slots:
         QFETCH(int, antwort);
         Testinstallation inst;
         inst.werte.Fragetext = "Adresse löschen?";
-        inst.werte.Antwort = 0;
+        inst.werte.Antwort = JaNeinAbbruch::Keine;
         JaNeinAbb d(inst.werte);
-        QCOMPARE(inst.werte.Antwort, 3);
+        QCOMPARE(inst.werte.Antwort, JaNeinAbbruch::Abbruch);
         QCOMPARE(d.LblFrage->text(), QString("Adresse löschen?"));
         QCOMPARE(d.windowTitle(), QString());
         QVERIFY(d.windowState() & Qt::WindowMaximized);
@@ -531,7 +531,7 @@ private slots:
             QTest::keyClick(d.focusWidget(), Qt::Key(t & ~int(Qt::KeyboardModifierMask)), mod);
         }
         QCOMPARE(fertig.size(), 1);
-        QCOMPARE(inst.werte.Antwort, antwort);
+        QCOMPARE(int(inst.werte.Antwort), antwort);
         QCOMPARE(d.TxtJa->text() + d.TxtNein->text() + d.TxtAbbruch->text(), QString("JaNeinAbbruch"));
     }
 
@@ -571,7 +571,7 @@ private slots:
             d.close();
         }
         QVERIFY(!d.isVisible());
-        QCOMPARE(inst.werte.Antwort, antwort);
+        QCOMPARE(int(inst.werte.Antwort), antwort);
     }
 
     // ---- from the main window ----

@@ -43,9 +43,8 @@ struct Lesefenster {
     {
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         QFile::copy(Fixtures + mail, inst.werte.PosteingangPfad + mail);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.OrdnerIndexAufbauen();
-        f.AktDateiname = mail;
+        f.OrdnerOeffnen(inst.werte.PosteingangPfad);
+        f.ablage.AktDateiname = mail;
         f.MailAnzeigen();
     }
     void taste(int code)
@@ -245,7 +244,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(wurzel + "/x"));
         QVERIFY(!QFileInfo::exists(l.inst.pfad("x")));
         QCOMPARE(l.sp.von("Oeffnen").size(), 8);
-        QVERIFY(!l.f.GeoeffneteAnlagen.isEmpty());
+        QVERIFY(!l.f.ablage.GeoeffneteAnlagen.isEmpty());
 
         // Removing the opened copies leaves the account and every other file alone.
         l.f.LstMails_GotFocus();

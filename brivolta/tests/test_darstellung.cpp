@@ -14,13 +14,6 @@
 namespace {
 const QString fixtures = qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/brivolta/tests/fixtures/lesen/");
 
-QStringList Eintraege(const QListWidget* liste)
-{
-    QStringList r;
-    for (int i = 0; i < liste->count(); ++i)
-        r << liste->item(i)->text();
-    return r;
-}
 }  // namespace
 
 class TestDarstellung : public QObject {
@@ -257,26 +250,26 @@ private slots:
         QVERIFY(QFile::copy(fixtures + datei, inst.werte.PosteingangPfad + datei));
         SkriptPlattform sp;
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.AktDateiname = datei;
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
+        f.ablage.AktDateiname = datei;
         QVERIFY(f.MailAnzeigen());
-        if (f.NurHtml)
+        if (f.ablage.NurHtml)
             f.HtmlZuText();
-        QVERIFY(sp.aufrufe.isEmpty());
-        QCOMPARE(f.GezeigteMailDatei, inst.werte.PosteingangPfad + datei);
-        QCOMPARE(Eintraege(f.LstVon), QStringList{von});
+        QVERIFY(sp.aufrufe().isEmpty());
+        QCOMPARE(f.ablage.GezeigteMailDatei, inst.werte.PosteingangPfad + datei);
+        QCOMPARE(listenTexte(f.LstVon), QStringList{von});
         for (int i = 0; i <= 4; ++i)
             QCOMPARE(f.TxtText(i), felder[i]);
-        QCOMPARE(Eintraege(f.LstAttachments), anlagen);
-        QCOMPARE(f.Anlagenzahl, anlagen.size());
-        QCOMPARE(f.NurHtml, nurHtml);
-        QCOMPARE(f.LeseBestAdresse.contains(leseBest), true);
+        QCOMPARE(listenTexte(f.LstAttachments), anlagen);
+        QCOMPARE(f.ablage.Anlagenzahl, anlagen.size());
+        QCOMPARE(f.ablage.NurHtml, nurHtml);
+        QCOMPARE(f.ablage.LeseBestAdresse.contains(leseBest), true);
         if (leseBest.isEmpty())
-            QCOMPARE(f.LeseBestAdresse, QString());
-        QCOMPARE(f.MailText.replace("\r\n", "\n"), text.replace("\r\n", "\n"));
+            QCOMPARE(f.ablage.LeseBestAdresse, QString());
+        QCOMPARE(f.ablage.MailText.replace("\r\n", "\n"), text.replace("\r\n", "\n"));
         if (nurHtml) {
-            QVERIFY(f.HtmlText.contains("<p>"));
-            QCOMPARE(inst.lesen("tmp0"), f.MailText.replace("\n", "\r\n").toUtf8());
+            QVERIFY(f.ablage.HtmlText.contains("<p>"));
+            QCOMPARE(inst.lesen("tmp0"), f.ablage.MailText.replace("\n", "\r\n").toUtf8());
             QVERIFY(inst.lesen("tmp").contains("Wiederholt"));
         }
         QLocale::setDefault(QLocale::c());
@@ -294,15 +287,15 @@ private slots:
         inst.anlegen("Posteingang/20250101_000000_2.eml", html("<p>kurz</p>\r\n<p>Gr\xc3\xbc\xc3\x9f" "e</p>"));
         SkriptPlattform sp;
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
         for (const char* datei : {"20250101_000000_1.eml", "20250101_000000_2.eml"}) {
-            f.AktDateiname = datei;
+            f.ablage.AktDateiname = datei;
             QVERIFY(f.MailAnzeigen());
-            QVERIFY(f.NurHtml);
+            QVERIFY(f.ablage.NurHtml);
             f.HtmlZuText();
         }
-        QCOMPARE(f.MailText, QString::fromUtf8("kurz\r\nGrüße\r\n"));
-        QCOMPARE(inst.lesen("tmp0"), f.MailText.toUtf8());
+        QCOMPARE(f.ablage.MailText, QString::fromUtf8("kurz\r\nGrüße\r\n"));
+        QCOMPARE(inst.lesen("tmp0"), f.ablage.MailText.toUtf8());
         QCOMPARE(inst.lesen("tmp"), QByteArray(" kurz\r\n\r\n Grüße\r\n"));  // "</p>" is a line break
     }
 
@@ -321,8 +314,8 @@ private slots:
                      ("From: a@example.de\r\nTo: " + liste + "\r\nSubject: viele\r\n\r\nText\r\n").toUtf8());
         SkriptPlattform sp;
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.AktDateiname = "20250101_000000_1.eml";
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
+        f.ablage.AktDateiname = "20250101_000000_1.eml";
         QVERIFY(f.MailAnzeigen());
         QCOMPARE(f.TxtText(1), liste);
         f.FelderFreigeben();
@@ -341,18 +334,18 @@ private slots:
         QVERIFY(QFile::copy(fixtures + datei, inst.werte.PosteingangPfad + datei));
         SkriptPlattform sp;
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.AktDateiname = datei;
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
+        f.ablage.AktDateiname = datei;
         QVERIFY(f.MailAnzeigen());
-        f.AktDateiname = "20250101_000000_1.eml";  // vanished meanwhile
+        f.ablage.AktDateiname = "20250101_000000_1.eml";  // vanished meanwhile
         QVERIFY(!f.MailAnzeigen());
         QCOMPARE(sp.meldungen(), QStringList{QString::fromUtf8("Diese Mail kann nicht geöffnet werden!")});
         for (int i = 0; i <= 4; ++i)
             QCOMPARE(f.TxtText(i), QString());
         QCOMPARE(f.LstVon->count(), 0);
         QCOMPARE(f.LstAttachments->count(), 0);
-        QCOMPARE(f.Anlagenzahl, 0);
-        QCOMPARE(f.MailText, QString());
+        QCOMPARE(f.ablage.Anlagenzahl, 0);
+        QCOMPARE(f.ablage.MailText, QString());
     }
 };
 

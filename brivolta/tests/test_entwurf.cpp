@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList{frage});
         QCOMPARE(t.sp.von("Frage").first().titel, QString("Abfrage"));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
-        QCOMPARE(dateiInhalt(t.inst.werte.EntwuerfePfad + entwurfName),
+        QCOMPARE(dateiBytes(t.inst.werte.EntwuerfePfad + entwurfName),
                  QByteArray("Entwurf der Mail\r\n"
                             "From: Max Muster <max@example.de>; eva@example.de\r\n"
                             "To: Max Muster <max@example.de>; eva@example.de\r\n"
@@ -41,7 +41,7 @@ private slots:
                             "\r\n\r\n\r\n"
                             "Zeile 1\r\nZeile 2\r\n\r\nZeile 4\r\n"));
         QVERIFY(!f.Schreibzustand());
-        QVERIFY(!f.NeueMailOffen);
+        QVERIFY(!f.schreiben.NeueMailOffen);
         QTRY_VERIFY(f.LstMails->hasFocus());
 
         // leaving again (here from the sender list) asks nothing
@@ -49,7 +49,7 @@ private slots:
         f.LstVon->show();
         int taste = 27;
         f.LstVon_KeyPress(taste);
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
     }
 
     // Nein writes nothing; the mail is left all the same.
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList({frage, frage}));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList({entwurfName, "20261212_103000_2.eml"}));
         for (const QString& d : dateien(t.inst.werte.EntwuerfePfad))
-            QCOMPARE(dateiInhalt(t.inst.werte.EntwuerfePfad + d),
+            QCOMPARE(dateiBytes(t.inst.werte.EntwuerfePfad + d),
                      QByteArray("Entwurf der Mail\r\nFrom: \r\nTo: \r\nSubject: \r\n\r\n\r\n\r\n\r\n"));
     }
 
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, markieren);
         QFETCH(QStringList, koerper);
         QStringList konto = Testinstallation::StandardKonto();
-        konto[17] = markieren;
+        konto[Konto::OriginalMarkieren] = markieren;
         Schreibfenster t(konto);
         Form1& f = *t.f;
         t.neueMail();
@@ -128,18 +128,18 @@ private slots:
         t.sp.leeren();
         t.oeffnen(t.inst.werte.EntwuerfePfad, entwurfName);
         QVERIFY(f.Schreibzustand());
-        QVERIFY(f.NeueMailOffen);
+        QVERIFY(f.schreiben.NeueMailOffen);
         QVERIFY(dateien(t.inst.werte.EntwuerfePfad).isEmpty());
         QCOMPARE(f.TxtText(1), QString("max@example.de "));
         QCOMPARE(f.TxtText(4), QString("Grüße aus Köln"));
         QCOMPARE(t.koerperZeilen(), koerper);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
 
         t.sp.antworten << QMessageBox::Yes;
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
-        QVERIFY(dateiInhalt(t.inst.werte.EntwuerfePfad + entwurfName)
+        QVERIFY(dateiBytes(t.inst.werte.EntwuerfePfad + entwurfName)
                     .startsWith("Entwurf der Mail\r\nFrom: max@example.de\r\nTo: max@example.de\r\n"));
     }
 

@@ -41,8 +41,8 @@ struct Lesefenster {
         f->LstVon->addItem("Max Muster <max@example.de>");
         f->TxtSetzen(1, "erika@example.de");
         f->TxtSetzen(4, "Betreff");
-        f->MailText = "Der Text der Mail.";
-        f->TxtSetzen(5, f->MailText);
+        f->ablage.MailText = "Der Text der Mail.";
+        f->TxtSetzen(5, f->ablage.MailText);
         f->TxtKoerper->setFocus();
         QTRY_VERIFY(f->TxtKoerper->hasFocus());
         sp.leeren();
@@ -51,7 +51,7 @@ struct Lesefenster {
     void schreiben()
     {
         f->FelderFreigeben();
-        f->NeueMailOffen = true;
+        f->schreiben.NeueMailOffen = true;
     }
 };
 }  // namespace
@@ -149,10 +149,10 @@ private slots:
         Probe& f = *t.f;
         QKeyEvent druck(QEvent::KeyPress, taste, Qt::NoModifier, zeichen);
         QVERIFY(f.eventFilter(f.TxtZeile[4], &druck));  // consumed
-        f.SchreibModus = 0;
+        f.schreiben.SchreibModus = Schreibart::NeueMail;
         QTest::keyClick(f.TxtKoerper, Qt::Key(taste), zeichen == zeichen.toUpper() ? Qt::ShiftModifier : Qt::NoModifier);
         // the preparation starts with the mode set (it sets it back to 0 itself once it has run)
-        QVERIFY(f.SchreibModus == modus || f.Schreibzustand());
+        QVERIFY(f.schreiben.SchreibModus == Schreibart(modus) || f.Schreibzustand());
         QVERIFY(!f.TxtText(5).contains(zeichen + "Der") && !f.TxtText(5).endsWith(zeichen));
     }
 
@@ -176,8 +176,8 @@ private slots:
         QTest::keyClick(f.TxtKoerper, Qt::Key_X);
         QCOMPARE(f.TxtText(5), QString("Der Text der Mail."));
         QVERIFY(!f.Schreibzustand());
-        QCOMPARE(f.SchreibModus, 0);
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QCOMPARE(f.schreiben.SchreibModus, Schreibart::NeueMail);
+        QVERIFY(t.sp.aufrufe().isEmpty());
         QVERIFY(!f.MDErstelleRegel->isEnabled());
         QVERIFY(!f.MDLöscheMail->isEnabled());
     }
@@ -223,7 +223,7 @@ private slots:
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QTRY_VERIFY(f.LstMails->hasFocus());
         QCOMPARE(f.LstMails->count(), zeilen);  // not rebuilt
-        QVERIFY(!f.ListeNichtNeu);
+        QVERIFY(!f.schreiben.ListeNichtNeu);
         QVERIFY(!f.TxtKoerper->isVisible());
         QVERIFY(!f.LblVon->isVisible());
 
@@ -232,6 +232,7 @@ private slots:
         s.f->TxtSetzen(5, "Informationen zum Mailkopf: siehe unten");
         QTest::keyClick(s.f->TxtKoerper, Qt::Key_Escape);
         QTRY_VERIFY(s.f->LstMails->hasFocus());
+        QCOMPARE(s.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         QVERIFY(!s.f->TxtKoerper->isVisible());
     }
 
@@ -257,6 +258,7 @@ private slots:
         ziel->setFocus();
         QTest::keyClick(ziel, Qt::Key_Escape);
         QTRY_VERIFY(f.LstMails->hasFocus());
+        QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         QVERIFY(f.LblStatus->isVisible());
         QVERIFY(!f.ChkLeseBest->isVisible());
         QVERIFY(!f.ChkPriority->isVisible());
@@ -346,11 +348,11 @@ private slots:
         Probe& f = *t.f;
         f.LstMails->show();
         f.LblStatus->show();
-        f.LeseBestStatus = 77;
+        f.schreiben.LeseBestStatus = LeseBestStand::Versendet;
         f.TxtZeile[4]->setFocus();
         QTRY_VERIFY(f.TxtZeile[4]->hasFocus());
         QCOMPARE(t.sp.meldungen(), QStringList{QString::fromUtf8("Eine angeforderte Lesebestätigung wurde versendet!")});
-        QCOMPARE(f.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, LeseBestStand::Keine);
         QVERIFY(!f.LstMails->isVisible());
         QVERIFY(!f.LblStatus->isVisible());
         f.TxtZeile[1]->setFocus();

@@ -36,7 +36,7 @@ struct Fenster {
             QFile::copy(fixtures + m, ordner + m);
         f = std::make_unique<Form1>(inst.werte);
         f->Laden();
-        f->AktOrdnerPfad = ordner;
+        f->OrdnerSetzen(ordner);
         f->show();
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
@@ -49,7 +49,7 @@ struct Fenster {
     void zeile(int i)
     {
         f->LstMails->setCurrentRow(i);
-        QCOMPARE(f->AktMailIndex, i);
+        QCOMPARE(f->ablage.AktMailIndex, i);
     }
     void taste(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
 };
@@ -85,9 +85,9 @@ private slots:
             QTest::mouseDClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
         }
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
-        QCOMPARE(f.GezeigteMailDatei, t.inst.werte.PosteingangPfad + fixtureMails[2]);
-        QCOMPARE(f.GemerkterIndex, 2);
-        QCOMPARE(f.GemerkterOrdner, t.inst.werte.PosteingangPfad);
+        QCOMPARE(f.ablage.GezeigteMailDatei, t.inst.werte.PosteingangPfad + fixtureMails[2]);
+        QCOMPARE(f.schreiben.GemerkterIndex, 2);
+        QCOMPARE(f.schreiben.GemerkterOrdner, t.inst.werte.PosteingangPfad);
         QVERIFY(!f.LstMails->isVisible());
         QVERIFY(!f.LblStatus->isVisible());
         for (int i = 0; i <= 5; ++i) {
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(f.MDInfos->isEnabled());
         QVERIFY(f.MDMailBeantworten->isEnabled());
         QVERIFY(!f.MDKonto->isEnabled());
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
     }
 
     // An HTML-only mail shows the text that HtmlZuText made; a mail without attachments hides
@@ -118,7 +118,7 @@ private slots:
         t.zeile(1);
         t.taste(f.LstMails, Qt::Key_Return);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
-        QVERIFY(f.NurHtml);
+        QVERIFY(f.ablage.NurHtml);
         QVERIFY(f.TxtText(5).startsWith("Sehr geehrte Damen und Herren,\nSehr") == false);
         QVERIFY(f.TxtText(5).contains(QString::fromUtf8("Grafik\n\nSchöne Grüße")));
         QVERIFY(!f.LstAttachments->isVisible());
@@ -163,9 +163,9 @@ private slots:
         QVERIFY(moved.readAll().contains("Nur HTML"));
         QCOMPARE(f.LstMails->count(), 4);
         QCOMPARE(f.LstMails->currentRow(), 1);
-        QCOMPARE(f.AktMailIndex, 1);
-        QCOMPARE(f.AktDateiname, fixtureMails[2]);
-        QCOMPARE(f.Dateinamen.mid(0, 4), (QStringList{fixtureMails[0], fixtureMails[2], fixtureMails[3], fixtureMails[4]}));
+        QCOMPARE(f.ablage.AktMailIndex, 1);
+        QCOMPARE(f.ablage.AktDateiname, fixtureMails[2]);
+        QCOMPARE(f.ablage.Dateinamen.mid(0, 4), (QStringList{fixtureMails[0], fixtureMails[2], fixtureMails[3], fixtureMails[4]}));
         QCOMPARE(f.LblStatus->text(), QString("Posteingang 4 Nachrichten"));
         QCOMPARE(t.sp.von("Medien").isEmpty(), false);  // the control sound
         QVERIFY(f.windowTitle().isEmpty());
@@ -174,7 +174,7 @@ private slots:
         t.taste(f.LstMails, Qt::Key_Delete);
         QCOMPARE(f.LstMails->count(), 3);
         QCOMPARE(f.LstMails->currentRow(), 2);
-        QCOMPARE(f.AktDateiname, fixtureMails[3]);
+        QCOMPARE(f.ablage.AktDateiname, fixtureMails[3]);
         QCOMPARE(f.LblStatus->text(), QString("Posteingang 3 Nachrichten"));
         QVERIFY(t.imOrdner(weg, fixtureMails[4]));
     }
@@ -208,8 +208,7 @@ private slots:
         if (geloeschteMails) {
             for (const QString& m : fixtureMails)
                 QFile::rename(t.inst.werte.PosteingangPfad + m, ordner + m);
-            f.AktOrdnerPfad = ordner;
-            f.OrdnerIndexAufbauen();
+            f.OrdnerOeffnen(ordner);
             f.LstMails->setFocus();
         }
         t.zeile(2);
@@ -217,8 +216,8 @@ private slots:
         QVERIFY(!QFile::exists(ordner + fixtureMails[2]));
         QVERIFY(!QFile::exists(t.inst.werte.GeloeschtePfad + fixtureMails[2]));
         QCOMPARE(f.LstMails->count(), 4);
-        QCOMPARE(f.AktDateiname, fixtureMails[3]);
-        QVERIFY(!f.EndgueltigLoeschen);
+        QCOMPARE(f.ablage.AktDateiname, fixtureMails[3]);
+        QVERIFY(!f.ablage.EndgueltigLoeschen);
         QCOMPARE(QDir(ordner).entryList(QDir::Files).size(), 4);
     }
 
@@ -245,17 +244,17 @@ private slots:
         t.zeile(0);
         t.taste(f.LstMails, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(t.sp.meldungen(), QStringList{"alle Mails sind markiert! Anzahl 5"});
-        QCOMPARE(t.sp.aufrufe[0].titel, QString("Information"));
-        QVERIFY(f.AlleMarkiert);
+        QCOMPARE(t.sp.aufrufe()[0].titel, QString("Information"));
+        QVERIFY(f.ablage.AlleMarkiert);
         if (klickDazwischen) {
             const QRect r = f.LstMails->visualItemRect(f.LstMails->item(1));
             QTest::mouseClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
-            QCOMPARE(f.AktMailIndex, 1);
-            QVERIFY(!f.AlleMarkiert);
+            QCOMPARE(f.ablage.AktMailIndex, 1);
+            QVERIFY(!f.ablage.AlleMarkiert);
         }
         t.sp.antworten.enqueue(QMessageBox::StandardButton(antwort));
         t.taste(f.LstMails, Qt::Key_Delete);
-        QVERIFY(!f.AlleMarkiert);
+        QVERIFY(!f.ablage.AlleMarkiert);
         const QStringList dateien = QDir(ein).entryList(QDir::Files);
         if (klickDazwischen) {
             QCOMPARE(t.sp.meldungen().size(), 1);
@@ -264,8 +263,8 @@ private slots:
             return;
         }
         QCOMPARE(t.sp.meldungen().size(), 2);
-        QCOMPARE(t.sp.aufrufe[1].text, QString::fromUtf8("Alle Mails löschen?"));
-        QCOMPARE(t.sp.aufrufe[1].titel, QString("Abfrage"));
+        QCOMPARE(t.sp.aufrufe()[1].text, QString::fromUtf8("Alle Mails löschen?"));
+        QCOMPARE(t.sp.aufrufe()[1].titel, QString("Abfrage"));
         if (bleiben == 0) {
             QVERIFY(dateien.isEmpty());
             QVERIFY(QDir(t.inst.werte.GeloeschtePfad).entryList(QDir::Files).isEmpty());  // deleted, not moved
@@ -282,8 +281,8 @@ private slots:
     {
         Fenster t;
         Form1& f = *t.f;
-        f.AktOrdnerPfad = t.inst.werte.AppPfad;
-        f.AlleMarkiert = true;
+        f.OrdnerSetzen(t.inst.werte.AppPfad);
+        f.ablage.AlleMarkiert = true;
         t.sp.antworten.enqueue(QMessageBox::Yes);
         f.MDLöscheMail_Click();
         QVERIFY(QFile::exists(t.inst.werte.MailMkd));
@@ -313,8 +312,7 @@ private slots:
         Fenster t(QStringList{});
         Form1& f = *t.f;
         t.inst.anlegen("anlagen/rechnung.pdf", "%PDF");
-        f.AktOrdnerPfad = t.inst.werte.AnlagenPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(t.inst.werte.AnlagenPfad);
         f.LstMails->setFocus();
         t.zeile(0);
         t.taste(f.LstMails, Qt::Key_Return);
@@ -332,7 +330,7 @@ private slots:
         Form1& f = *t.f;
         t.inst.anlegen("a.pdf", "Kopie");
         t.inst.anlegen("b.txt", "fremde Datei gleichen Namens");
-        f.GeoeffneteAnlagen << t.inst.pfad("a.pdf");
+        f.ablage.GeoeffneteAnlagen << t.inst.pfad("a.pdf");
         f.LstAttachments->addItems({"a.pdf (1,50 KB)", "b.txt (1,00 KB)"});
         f.TxtKoerper->show();
         f.TxtKoerper->setFocus();
@@ -342,7 +340,7 @@ private slots:
         QTRY_VERIFY(!QFile::exists(t.inst.pfad("a.pdf")));
         QVERIFY(QFile::exists(t.inst.pfad("b.txt")));
         QVERIFY(QFile::exists(t.inst.pfad("mail.mkd")));
-        QVERIFY(f.GeoeffneteAnlagen.isEmpty());
+        QVERIFY(f.ablage.GeoeffneteAnlagen.isEmpty());
     }
 
     // The menu while the list has the focus; the first line's attachment mark does not enable
@@ -404,7 +402,7 @@ private slots:
         t.zeile(3);
         t.taste(f.LstMails, Qt::Key_Return);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
-        f.KopfBlock = "Von: x\r\n\r\n";  // recorded by the opening once replies exist
+        f.schreiben.KopfBlock = "Von: x\r\n\r\n";  // recorded by the opening once replies exist
         const QString ziel = t.inst.pfad("gespeichert.txt");
         t.sp.eingaben.enqueue(ziel);
         t.taste(f.TxtKoerper, Qt::Key_U, Qt::ControlModifier);

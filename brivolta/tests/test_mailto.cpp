@@ -94,7 +94,7 @@ private slots:
         t.inst.werte.MailtoLinks << "mailto:anna@example.de?subject=Gr%C3%BC%C3%9Fe&cc=c@d.de&body=Hallo%0AAnna";
         f.MailtoLinksOeffnen();
         QVERIFY(f.Schreibzustand());
-        QVERIFY(f.NeueMailOffen);
+        QVERIFY(f.schreiben.NeueMailOffen);
         QCOMPARE(f.TxtText(1), QString("anna@example.de"));
         QCOMPARE(f.TxtText(2), QString("c@d.de"));
         QCOMPARE(f.TxtText(3), QString());
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(f.MDSendeMail->isEnabled());
         QVERIFY(!f.LstMails->isVisible());
         QVERIFY(t.inst.werte.MailtoLinks.isEmpty());
-        QCOMPARE(f.Bezug, Antwortbezug{});
+        QCOMPARE(f.schreiben.Bezug, Antwortbezug{});
 
         // A second link while the first mail is being written: the draft question first.
         f.TxtSetzen(5, "Angefangen");
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         const QStringList entwuerfe = dateien(t.inst.werte.EntwuerfePfad);
         QCOMPARE(entwuerfe.size(), 1);
-        QVERIFY(dateiInhalt(t.inst.werte.EntwuerfePfad + entwuerfe[0]).contains("\r\nAngefangen\r\n"));
+        QVERIFY(dateiBytes(t.inst.werte.EntwuerfePfad + entwuerfe[0]).contains("\r\nAngefangen\r\n"));
         QCOMPARE(f.TxtText(4), QString("Ohne Adresse"));
         QCOMPARE(f.TxtText(5), QString());
         QTRY_VERIFY(f.TxtZeile[1]->hasFocus());
@@ -127,7 +127,7 @@ private slots:
 
         // A broken link: a German message, the mail being written stays.
         t.sp.leeren();
-        f.NeueMailOffen = false;
+        f.schreiben.NeueMailOffen = false;
         f.TxtSetzen(4, "bleibt");
         t.inst.werte.MailtoLinks << "mailto:a@b.de?subject=%G1";
         f.MailtoLinksOeffnen();

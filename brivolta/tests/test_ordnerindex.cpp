@@ -31,14 +31,6 @@ QString Zeile(const QString& dateiname, const QByteArray& mail)
     return ListenzeileBilden(dateiname, KopfwerteLesen(mail));
 }
 
-QStringList Zeilen(const QListWidget* liste)
-{
-    QStringList r;
-    for (int i = 0; i < liste->count(); ++i)
-        r << liste->item(i)->text();
-    return r;
-}
-
 const QString Marke = QString(QChar(1)) + "Anlagen";
 
 QString Fixturen() { return qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/"; }
@@ -65,10 +57,9 @@ void ZurRuhe(const QStringList& ordner)
 // The list of a folder as a build shows it: its lines and its file names.
 QStringList Aufbau(Form1& f, const QString& ordner, bool regeln = false)
 {
-    f.AktOrdnerPfad = ordner;
-    f.RegelnAnwenden = regeln;
-    f.OrdnerIndexAufbauen();
-    return Zeilen(f.LstMails) + f.Dateinamen;
+    f.OrdnerSetzen(ordner);
+    f.OrdnerIndexAufbauen(false, regeln);
+    return listenTexte(f.LstMails) + f.ablage.Dateinamen;
 }
 
 // What the lines of the folder's mails are when every head is read now.
@@ -502,21 +493,21 @@ private slots:
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         inst.werte.Startlauf = 1;
         Form1 f(inst.werte);
-        f.AktOrdnerPfad.clear();  // empty means the inbox
-        f.AktOrdnerName = "posteingang";
+        f.ablage.AktOrdnerPfad.clear();  // empty means the inbox
+        f.ablage.AktOrdnerName = "posteingang";
         f.setWindowTitle("Titel");
         f.OrdnerIndexAufbauen();
-        QCOMPARE(f.AktOrdnerPfad, inst.werte.PosteingangPfad);
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(f.ablage.AktOrdnerPfad, inst.werte.PosteingangPfad);
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QCOMPARE(f.LblStatus->text(), QString("Posteingang"));
-        QCOMPARE(f.AktOrdnerName, QString("Posteingang"));
+        QCOMPARE(f.ablage.AktOrdnerName, QString("Posteingang"));
         QCOMPARE(f.LstMails->currentRow(), 0);
         QVERIFY(!f.LstMails->isHidden());
-        QVERIFY(f.Dateinamen.isEmpty());
+        QVERIFY(f.ablage.Dateinamen.isEmpty());
         QCOMPARE(f.windowTitle(), QString());
         QVERIFY(f.Timer1Msg->isActive());  // puts the title back
         QCOMPARE(inst.werte.Startlauf, 1);  // only a build that finds a mail clears it
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
     }
 
     void leereDateienWerdenGeloescht()
@@ -527,10 +518,9 @@ private slots:
         inst.anlegen("Posteingang/20100417_180751_1.eml", "");
         inst.anlegen("Posteingang/20100417_180751_2.eml", "");
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(inst.werte.PosteingangPfad);
         QCOMPARE(QDir(inst.werte.PosteingangPfad).entryList(QDir::Files), QStringList());
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QCOMPARE(inst.werte.Startlauf, 1);
 
         // Between mails, too; the rest is listed.
@@ -538,7 +528,7 @@ private slots:
         inst.anlegen("Posteingang/20100417_180751_2.eml", "");
         inst.anlegen("Posteingang/20100417_180751_3.eml", Mail({"From: A B <a@b.de>", "Subject: drei"}));
         f.OrdnerIndexAufbauen();
-        QCOMPARE(f.Dateinamen, QStringList({"20100417_180751_3.eml", "20100417_180751_1.eml"}));
+        QCOMPARE(f.ablage.Dateinamen, QStringList({"20100417_180751_3.eml", "20100417_180751_1.eml"}));
         QVERIFY(!DateiVorhanden(inst.werte.PosteingangPfad + "20100417_180751_2.eml"));
         QCOMPARE(inst.werte.Startlauf, 0);
     }
@@ -561,41 +551,38 @@ private slots:
         QDir().mkdir(inst.werte.PosteingangPfad + "ordner.eml");
 
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
         int klicks = 0;
         connect(f.LstMails, &QListWidget::currentRowChanged, &f, [&](int zeile) {
             ++klicks;
             QCOMPARE(zeile, 0);
         });
-        f.RegelnAnwenden = true;
-        f.OrdnerIndexAufbauen();
-        QCOMPARE(Zeilen(f.LstMails),
+        f.OrdnerIndexAufbauen(false, true);
+        QCOMPARE(listenTexte(f.LstMails),
                  QStringList({"21.04.   Newsletter     Ihr  Angebot  der Woche",
                               "20.04.  Jörg Schäfer    Grüße aus Köln – Bericht 1",
                               "19.04.  Jürgen Müller    Einladung zum Sommerfest in Köln am Samstag",
                               "18.04.  Max Muster " + Marke + "   Grüße",
                               "17.04.  Max Muster    Hallo"}));
         QCOMPARE(f.AnlagenMarke, Marke);
-        QCOMPARE(f.Dateinamen, QStringList({"20100421_100000.eml", "20100420_080000.eml", "20100419_120000.eml",
+        QCOMPARE(f.ablage.Dateinamen, QStringList({"20100421_100000.eml", "20100420_080000.eml", "20100419_120000.eml",
                                             "20100418_090000.eml", "20100417_180751_1.eml"}));
-        QCOMPARE(f.StatusText, QString("Posteingang 5 Nachrichten"));
-        QCOMPARE(f.LblStatus->text(), f.StatusText);
+        QCOMPARE(f.ablage.StatusText, QString("Posteingang 5 Nachrichten"));
+        QCOMPARE(f.LblStatus->text(), f.ablage.StatusText);
         QCOMPARE(f.LstMails->currentRow(), 0);
-        QCOMPARE(f.AktMailIndex, 0);
+        QCOMPARE(f.ablage.AktMailIndex, 0);
         QCOMPARE(klicks, 1);  // selecting line 0 runs the click handling once
         QVERIFY(f.Timer1Msg->isActive());
         QVERIFY(f.CmdMoment->isHidden());
-        QVERIFY(!f.RegelnAnwenden);
         QCOMPARE(inst.werte.Startlauf, 0);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // The header information reads the prepared head of one mail.
-        f.AktMailPfad = inst.werte.PosteingangPfad + "20100418_090000.eml";
-        f.KopfLesen();
-        QVERIFY(f.HatAnlagen);
-        QVERIFY(f.Kopftext.startsWith("Received: from mail.example.de by mx.example.net;"));
-        QVERIFY(f.Kopftext.contains("\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe\r\n"));
-        QVERIFY(f.Kopftext.endsWith("boundary=\"grenze\"\r"));
+        f.KopfLesen(inst.werte.PosteingangPfad + "20100418_090000.eml");
+        QVERIFY(f.ablage.HatAnlagen);
+        QVERIFY(f.ablage.Kopftext.startsWith("Received: from mail.example.de by mx.example.net;"));
+        QVERIFY(f.ablage.Kopftext.contains("\r\nSubject: =?ISO-8859-1?Q?Gr=FC=DFe\r\n"));
+        QVERIFY(f.ablage.Kopftext.endsWith("boundary=\"grenze\"\r"));
     }
 
     void eineUndDreiNachrichten()
@@ -603,17 +590,17 @@ private slots:
         Testinstallation inst;
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.GesendetePfad;
+        f.OrdnerSetzen(inst.werte.GesendetePfad);
         inst.anlegen("Gesendete Mails/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
         f.OrdnerIndexAufbauen();
-        QCOMPARE(f.StatusText, QString("Gesendete Mails eine Nachricht"));
+        QCOMPARE(f.ablage.StatusText, QString("Gesendete Mails eine Nachricht"));
         QCOMPARE(f.LblStatus->text(), QString("Gesendete Mails eine Nachricht"));
         inst.anlegen("Gesendete Mails/20100417_180751_2.eml", Mail({"From: A B <a@b.de>", "Subject: zwei"}));
         inst.anlegen("Gesendete Mails/20100417_180751_3.eml", Mail({"From: A B <a@b.de>", "Subject: drei"}));
         f.OrdnerIndexAufbauen();
-        QCOMPARE(f.StatusText, QString("Gesendete Mails 3 Nachrichten"));
+        QCOMPARE(f.ablage.StatusText, QString("Gesendete Mails 3 Nachrichten"));
         QCOMPARE(f.LstMails->count(), 3);
-        QCOMPARE(f.AktOrdnerName, QString("Gesendete Mails"));
+        QCOMPARE(f.ablage.AktOrdnerName, QString("Gesendete Mails"));
     }
 
     void stillerAufbau()
@@ -621,26 +608,25 @@ private slots:
         Testinstallation inst;
         inst.werte.MailMKDLaden(inst.werte.MailMkd);
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.AktOrdnerName = "posteingang";
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
+        f.ablage.AktOrdnerName = "posteingang";
         f.LblStatus->setText("vorher");
         f.LstMails->hide();
-        f.StillerAufbau = true;
 
         // The first build after the start shows the empty folder even when silent.
         inst.werte.Startlauf = 1;
-        f.OrdnerIndexAufbauen();
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        f.OrdnerIndexAufbauen(true);
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QVERIFY(!f.LstMails->isHidden());
         QCOMPARE(f.LblStatus->text(), QString("Posteingang"));
-        QCOMPARE(f.AktOrdnerName, QString("posteingang"));  // a silent build leaves it
+        QCOMPARE(f.ablage.AktOrdnerName, QString("posteingang"));  // a silent build leaves it
 
         // Later a silent build of an empty folder changes nothing visible.
         inst.werte.Startlauf = 0;
         f.LstMails->clear();
         f.LstMails->hide();
         f.LblStatus->setText("vorher");
-        f.OrdnerIndexAufbauen();
+        f.OrdnerIndexAufbauen(true);
         QCOMPARE(f.LstMails->count(), 0);
         QVERIFY(f.LstMails->isHidden());
         QCOMPARE(f.LblStatus->text(), QString("vorher"));
@@ -650,24 +636,22 @@ private slots:
         inst.anlegen("Posteingang/20100417_180751_2.eml", Mail({"From: A B <a@b.de>", "Subject: zwei"}));
         f.CmdMoment->setText("Mails werden abgerufen...");
         f.CmdMoment->show();
-        f.RegelnAnwenden = true;
         QSignalSpy klicks(f.LstMails, &QListWidget::currentRowChanged);
-        f.OrdnerIndexAufbauen();
-        QCOMPARE(Zeilen(f.LstMails), QStringList({"17.04.  A B    zwei", "17.04.  A B    eins"}));
-        QCOMPARE(f.StatusText, QString("Posteingang 2 Nachrichten"));
+        f.OrdnerIndexAufbauen(true, true);
+        QCOMPARE(listenTexte(f.LstMails), QStringList({"17.04.  A B    zwei", "17.04.  A B    eins"}));
+        QCOMPARE(f.ablage.StatusText, QString("Posteingang 2 Nachrichten"));
         QCOMPARE(f.LblStatus->text(), QString("vorher"));
         QVERIFY(f.LstMails->isHidden());
         QCOMPARE(f.LstMails->currentRow(), -1);
         QCOMPARE(klicks.count(), 0);
         QVERIFY(f.CmdMoment->isHidden());
-        QVERIFY(!f.RegelnAnwenden);
 
         // Lines of mails that have gone meanwhile do not stay behind.
         QFile::remove(inst.werte.PosteingangPfad + "20100417_180751_1.eml");
         QFile::remove(inst.werte.PosteingangPfad + "20100417_180751_2.eml");
-        f.OrdnerIndexAufbauen();
-        QCOMPARE(Zeilen(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
-        QVERIFY(f.Dateinamen.isEmpty());
+        f.OrdnerIndexAufbauen(true);
+        QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
+        QVERIFY(f.ablage.Dateinamen.isEmpty());
     }
 
     void anlagenordner()
@@ -682,12 +666,11 @@ private slots:
         inst.anlegen("anlagen/.versteckt", "x");
         QDir().mkdir(inst.werte.AnlagenPfad + "unterordner");
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.AnlagenPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(inst.werte.AnlagenPfad);
         const QStringList erwartet{"rechnung.pdf", "LIESMICH", "Bild 1.jpg", "20100417_180751_1.eml"};
-        QCOMPARE(Zeilen(f.LstMails), erwartet);
-        QCOMPARE(f.Dateinamen, erwartet);
-        QCOMPARE(f.StatusText, QString("anlagen 4 Nachrichten"));
+        QCOMPARE(listenTexte(f.LstMails), erwartet);
+        QCOMPARE(f.ablage.Dateinamen, erwartet);
+        QCOMPARE(f.ablage.StatusText, QString("anlagen 4 Nachrichten"));
         QVERIFY(!DateiVorhanden(inst.werte.AnlagenPfad + "leer.txt"));
     }
 
@@ -726,7 +709,7 @@ private slots:
             QCOMPARE(probe.ausIndex, qsizetype(probe.mails.size()));
             QCOMPARE(probe.gelesen, 0);
             QCOMPARE(Aufbau(f, inst.pfad(o)), erste);
-            QVERIFY(!f.Dateinamen.contains(KopfindexName));
+            QVERIFY(!f.ablage.Dateinamen.contains(KopfindexName));
         }
         // The attachments folder lists file names; it has no index.
         QCOMPARE(Aufbau(f, inst.werte.AnlagenPfad), Aufbau(g, ohne.werte.AnlagenPfad));
@@ -737,7 +720,7 @@ private slots:
         QCOMPARE(OrdnerLesen(inst.werte.PosteingangPfad, false).gelesen, 0);
         const QStringList mitIndex = Aufbau(f, inst.werte.PosteingangPfad, true);
         QCOMPARE(mitIndex, Aufbau(g, ohne.werte.PosteingangPfad, true));
-        QCOMPARE(f.Dateinamen.size(), 3);
+        QCOMPARE(f.ablage.Dateinamen.size(), 3);
         QCOMPARE(QDir(inst.pfad("Archiv")).entryList(QDir::Files), QDir(ohne.pfad("Archiv")).entryList(QDir::Files));
         QCOMPARE(QDir(inst.pfad("Archiv")).entryList(QDir::Files).size(), 1);
         QVERIFY(sp.meldungen().isEmpty());
@@ -782,7 +765,7 @@ private slots:
 
         const QStringList jetzt = Aufbau(f, o);
         QCOMPARE(jetzt, Gelesen(o));
-        QCOMPARE(f.Dateinamen, QStringList({"20100417_100000.eml", "20100416_100000.eml", "20100413_100000.eml",
+        QCOMPARE(f.ablage.Dateinamen, QStringList({"20100417_100000.eml", "20100416_100000.eml", "20100413_100000.eml",
                                             "20100412_100000.eml", "20100411_100000.eml"}));
         QVERIFY(jetzt.contains("12.04.  Max Muster    neu 2"));
         QVERIFY(jetzt.contains("13.04.  Max Muster    neu 3"));
@@ -835,7 +818,7 @@ private slots:
         QFile::remove(index);
         QVERIFY(QDir().mkdir(index));
         QCOMPARE(Aufbau(f, o), richtig);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
     }
 
     // The table of file names and the list grow as far as the folder needs.
@@ -848,14 +831,13 @@ private slots:
         for (int i = 0; i < anzahl; ++i)
             inst.anlegen(QString("Posteingang/20100417_%1.eml").arg(i, 6, 10, QChar('0')), mail);
         Form1 f(inst.werte);
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(inst.werte.PosteingangPfad);
         QCOMPARE(f.LstMails->count(), anzahl);
-        QCOMPARE(f.Dateinamen.size(), anzahl);
-        QCOMPARE(f.Dateinamen.first(), QString("20100417_032004.eml"));
-        QCOMPARE(f.Dateinamen.last(), QString("20100417_000000.eml"));
+        QCOMPARE(f.ablage.Dateinamen.size(), anzahl);
+        QCOMPARE(f.ablage.Dateinamen.first(), QString("20100417_032004.eml"));
+        QCOMPARE(f.ablage.Dateinamen.last(), QString("20100417_000000.eml"));
         QCOMPARE(f.LstMails->item(anzahl - 1)->text(), QString("17.04.  A B    Hallo"));
-        QCOMPARE(f.StatusText, QString("Posteingang 32005 Nachrichten"));
+        QCOMPARE(f.ablage.StatusText, QString("Posteingang 32005 Nachrichten"));
     }
 };
 

@@ -68,9 +68,9 @@ private slots:
         const QString ich = QDir::cleanPath(o.inst.werte.AppPfad);
         QCOMPARE(o.f.Dir1Eintrag(-1), ich);
         QCOMPARE(o.f.Dir1Eintrag(-2), QFileInfo(ich).path());
-        QCOMPARE(o.f.Dir1Eintrag(-o.f.Dir1Oben), QString("/"));
+        QCOMPARE(o.f.Dir1Eintrag(-o.f.ablage.Dir1Oben), QString("/"));
         QCOMPARE(o.f.Dir1Eintrag(0), ich + "/anlagen");
-        QCOMPARE(o.f.Dir1Gewaehlt, 0);
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
     }
 
     // Clicking the installation folder's own line, or a parent's, selects the first subfolder.
@@ -80,8 +80,8 @@ private slots:
         for (int nummer : {-1, -2}) {
             o.f.Dir1Auswaehlen(3);
             o.f.setWindowTitle("Titel");
-            o.f.Dir1->setCurrentRow(o.f.Dir1Oben + nummer);
-            QCOMPARE(o.f.Dir1Gewaehlt, 0);
+            o.f.Dir1->setCurrentRow(o.f.ablage.Dir1Oben + nummer);
+            QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
             QCOMPARE(o.f.Dir1Nummer(), 0);
             QCOMPARE(o.f.windowTitle(), QString());
             QVERIFY(o.f.Timer1Msg->isActive());
@@ -94,10 +94,10 @@ private slots:
         Ordnerfenster o;
         o.f.MDLöscheMail->setEnabled(true);
         o.f.MDOrdnerErstellen->setEnabled(false);
-        o.f.AktOrdnerName = "Gesendete Mails";
+        o.f.ablage.AktOrdnerName = "Gesendete Mails";
         o.f.Dir1_GotFocus();
         QCOMPARE(o.f.Dir1Nummer(), o.nummer("Gesendete Mails"));
-        QCOMPARE(o.f.Dir1Gewaehlt, o.nummer("Gesendete Mails"));
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Gesendete Mails"));
         const QList<QAction*> an = {o.f.MDErstelleRegel, o.f.MDKonto, o.f.MDMailsAbrufen, o.f.MDNeueMail,
                                     o.f.MDOrdnerErstellen};
         const QList<QAction*> aus = {o.f.MDAnlagenSpeichern, o.f.MDMailSpeichernUnter, o.f.MDFügeAnlageBei,
@@ -108,9 +108,9 @@ private slots:
         for (QAction* a : aus)
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         // The start folder's name in small letters still finds it.
-        o.f.AktOrdnerName = "posteingang";
+        o.f.ablage.AktOrdnerName = "posteingang";
         o.f.Dir1_GotFocus();
-        QCOMPARE(o.f.Dir1Gewaehlt, o.nummer("Posteingang"));
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Posteingang"));
     }
 
     // Right arrow opens the selected folder in the message list.
@@ -124,10 +124,10 @@ private slots:
         o.f.LstMails->hide();
         o.waehlen("archiv");
         o.taste(39);
-        QCOMPARE(o.f.AktOrdnerPfad, o.inst.pfad("archiv/"));
+        QCOMPARE(o.f.ablage.AktOrdnerPfad, o.inst.pfad("archiv/"));
         QVERIFY(o.f.Dir1->isHidden());
         QVERIFY(!o.f.LstMails->isHidden());
-        QCOMPARE(o.f.Dateinamen, QStringList{"20100417_180751_1.eml"});
+        QCOMPARE(o.f.ablage.Dateinamen, QStringList{"20100417_180751_1.eml"});
     }
 
     // The keys as the user presses them: Left in the message list shows the folder list with the
@@ -148,17 +148,17 @@ private slots:
 
         QTest::keyClick(o.f.LstMails, Qt::Key_Left);
         QTRY_VERIFY(o.f.Dir1->hasFocus());
-        QCOMPARE(o.f.Dir1Gewaehlt, o.nummer("Posteingang"));
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Posteingang"));
         QVERIFY(o.f.MDOrdnerErstellen->isEnabled());
         QVERIFY(!o.f.MDLöscheMail->isEnabled());
         QTest::keyClick(o.f.Dir1, Qt::Key_Down);
-        QCOMPARE(o.f.Dir1Gewaehlt, o.nummer("Privat"));
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Privat"));
         QTest::keyClick(o.f.Dir1, Qt::Key_Right);
-        QCOMPARE(o.f.AktOrdnerPfad, o.inst.pfad("Privat/"));
+        QCOMPARE(o.f.ablage.AktOrdnerPfad, o.inst.pfad("Privat/"));
         QVERIFY(!o.f.Dir1->isVisible());
         QVERIFY(o.f.LstMails->isVisible());
         QTRY_VERIFY(o.f.LstMails->hasFocus());
-        QCOMPARE(o.f.Dateinamen, QStringList{"20100417_180751_1.eml"});
+        QCOMPARE(o.f.ablage.Dateinamen, QStringList{"20100417_180751_1.eml"});
         QCOMPARE(o.f.LblStatus->text(), QString("Privat eine Nachricht"));
     }
 
@@ -178,7 +178,7 @@ private slots:
         o.taste(46);
         QCOMPARE(o.sp.meldungen(), QStringList{"Der Ordner \\" + name +
                                                " ist ein Systemordner.\r\nEr kann daher nicht gelöscht werden!"});
-        QCOMPARE(o.sp.aufrufe[0].art, QString("Meldung"));
+        QCOMPARE(o.sp.aufrufe()[0].art, QString("Meldung"));
         QVERIFY(o.ordner(name));
     }
 
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(o.ordner(name), !ja);
         QCOMPARE(o.unterordner().contains(name), !ja);
         QCOMPARE(o.f.Dir1Nummer(), 0);
-        QCOMPARE(o.f.Dir1Gewaehlt, 0);
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
     }
 
     // A folder that still holds a subfolder or a hidden file cannot be removed.
@@ -248,7 +248,7 @@ private slots:
             QCOMPARE(o.sp.meldungen(),
                      QStringList({"Soll der Ordner \\" + name + " gelöscht werden?", "Fehler beim Löschen des Ordners."}));
             QVERIFY(o.ordner(name));
-            QCOMPARE(o.f.Dir1Gewaehlt, 0);
+            QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
         }
     }
 
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(frage.argumente, QStringList{"Neuer Ordner"});
         QVERIFY(o.ordner("Neuer Ordner"));
         QVERIFY(o.unterordner().contains("Neuer Ordner"));
-        QCOMPARE(o.f.Dir1Gewaehlt, 0);
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
         QVERIFY(o.sp.meldungen().isEmpty());
 
         // A second time nothing happens, and nothing is said; nor on cancel.
@@ -291,7 +291,7 @@ private slots:
         o.f.MDOrdnerErstellen_Click();
         o.f.MDOrdnerErstellen_Click();
         QVERIFY(o.sp.meldungen().isEmpty());
-        QCOMPARE(o.f.Dir1Gewaehlt, 3);
+        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 3);
     }
 
     void erstellenNamen_data()

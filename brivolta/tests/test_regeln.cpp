@@ -35,6 +35,15 @@ QByteArray Mail(const QByteArray& von, const QByteArray& an, const QByteArray& b
 QString Ablage(const Regel& r) { return r.feld + u'|' + r.text + u'|' + r.aktion; }
 
 // An installation with its mail folders and an inbox holding the given mails (name → mail).
+// One value of every rule, in order.
+QStringList Felder(const std::vector<Regel>& regeln, QString Regel::*wert)
+{
+    QStringList r;
+    for (const Regel& regel : regeln)
+        r << regel.*wert;
+    return r;
+}
+
 struct Postfach {
     Testinstallation inst;
     explicit Postfach(const QList<std::pair<QString, QByteArray>>& mails)
@@ -50,11 +59,8 @@ struct Postfach {
     // The list build of a fetch: silent, with the rules.
     void nachAbruf(Form1& f) const
     {
-        f.AktOrdnerPfad = inst.werte.PosteingangPfad;
-        f.StillerAufbau = true;
-        f.RegelnAnwenden = true;
-        f.OrdnerIndexAufbauen();
-        f.StillerAufbau = false;
+        f.OrdnerSetzen(inst.werte.PosteingangPfad);
+        f.OrdnerIndexAufbauen(/*StillerAufbau=*/true, /*RegelnAnwenden=*/true);
     }
 };
 
@@ -154,14 +160,15 @@ private slots:
                     inst.werte.MailRgl);
         Form1 f(inst.werte);
         f.RegelnLaden();
-        QCOMPARE(f.RegelFeld, QStringList({"von", "betreff", "cc"}));
-        QCOMPARE(f.RegelText, QStringList({"werbung", "rechnung", "chef"}));
-        QCOMPARE(f.RegelAktion,
+        QCOMPARE(f.ablage.Regeln.size(), 3u);
+        QCOMPARE(Felder(f.ablage.Regeln, &Regel::feld), QStringList({"von", "betreff", "cc"}));
+        QCOMPARE(Felder(f.ablage.Regeln, &Regel::text), QStringList({"werbung", "rechnung", "chef"}));
+        QCOMPARE(Felder(f.ablage.Regeln, &Regel::aktion),
                  QStringList({"löschdiemail", "speicherdiemailimordner \"archiv\"", "löschdiemail"}));
         // The tables hold exactly the rules of the current file.
         QFile::remove(inst.werte.MailRgl);
         f.RegelnLaden();
-        QVERIFY(f.RegelFeld.isEmpty() && f.RegelText.isEmpty() && f.RegelAktion.isEmpty());
+        QVERIFY(f.ablage.Regeln.empty());
     }
 
     void trifft_data()
@@ -250,7 +257,7 @@ private slots:
                  QStringList{"Syntaxfehler in Zeile:\r\nif betreff = \"windows\" then verschieben \"win\"\r\n"
                              "Es fehlt: then speicherdiemailimordner oder löschdiemail\r\n\r\n" +
                              Beispiele});
-        QCOMPARE(sp.aufrufe[0].titel, QString());
+        QCOMPARE(sp.aufrufe()[0].titel, QString());
         const QByteArray datei = "if von = \"spam\" then löschdiemail\r\n\r\nif betreff = \"windows\" then "
                                  "speicherdiemailimordner \"win\"\r\n";
         QCOMPARE(inst.lesen("mail.rgl"), datei);
@@ -382,14 +389,13 @@ private slots:
         p.nachAbruf(f);
 
         QCOMPARE(p.eingang(), bleiben);
-        QCOMPARE(f.Dateinamen, bleiben);
+        QCOMPARE(f.ablage.Dateinamen, bleiben);
         QCOMPARE(f.LstMails->count(), bleiben.size());
         for (const QString& v : verschoben)
             QVERIFY2(QFile::exists(p.inst.pfad(v)), qPrintable(v));
         QCOMPARE(sp.meldungen().size(), meldungen);
         for (const QString& m : sp.meldungen())
             QCOMPARE(m, meldung);
-        QVERIFY(!f.RegelnAnwenden);
     }
 
     // A file of the same name in the target folder stays untouched; the mail stays listed.
@@ -404,7 +410,7 @@ private slots:
         p.nachAbruf(f);
         QCOMPARE(sp.meldungen(), QStringList{"Fehler in Regel Nummer 1"});
         QCOMPARE(p.inst.lesen("win/1.eml"), QByteArray("alt"));
-        QCOMPARE(f.Dateinamen, QStringList{"1.eml"});
+        QCOMPARE(f.ablage.Dateinamen, QStringList{"1.eml"});
     }
 
     // Only a build with RegelnAnwenden applies rules; a rule removed from the file no longer acts.
@@ -414,9 +420,8 @@ private slots:
         p.inst.anlegen("mail.rgl", "if von = \"spam\" then löschdiemail\r\n");
         SkriptPlattform sp;
         Form1 f(p.inst.werte);
-        f.AktOrdnerPfad = p.inst.werte.PosteingangPfad;
-        f.OrdnerIndexAufbauen();
-        QCOMPARE(f.Dateinamen, QStringList{"1.eml"});
+        f.OrdnerOeffnen(p.inst.werte.PosteingangPfad);
+        QCOMPARE(f.ablage.Dateinamen, QStringList{"1.eml"});
 
         // Right arrow in the folder list opens the inbox without rules.
         f.Dir1PfadSetzen(p.inst.werte.AppPfad);
@@ -426,8 +431,8 @@ private slots:
                 f.Dir1Auswaehlen(i);
         int taste = 39;
         f.Dir1_KeyDown(taste, 0);
-        QCOMPARE(f.AktOrdnerPfad, p.inst.werte.PosteingangPfad);
-        QCOMPARE(f.Dateinamen, QStringList{"1.eml"});
+        QCOMPARE(f.ablage.AktOrdnerPfad, p.inst.werte.PosteingangPfad);
+        QCOMPARE(f.ablage.Dateinamen, QStringList{"1.eml"});
         QCOMPARE(p.eingang(), QStringList{"1.eml"});
 
         p.inst.anlegen("mail.rgl", "if von = \"eva\" then löschdiemail\r\n");
@@ -448,15 +453,14 @@ private slots:
         QTimer::singleShot(300, [&] { p.inst.anlegen("mail.mld", "2\r\n"); });
         SkriptPlattform sp;
         Form1 f(p.inst.werte);
-        f.AktOrdnerPfad = p.inst.werte.PosteingangPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(p.inst.werte.PosteingangPfad);
         QCOMPARE(f.LstMails->count(), 2);
 
         f.MDMailsAbrufen_Click();
 
         QCOMPARE(sp.meldungen(), QStringList{"Sie haben 2 neue Nachrichten!"});
         QCOMPARE(p.eingang(), QStringList{"20260101_100000_1.eml"});
-        QCOMPARE(f.Dateinamen, QStringList{"20260101_100000_1.eml"});
+        QCOMPARE(f.ablage.Dateinamen, QStringList{"20260101_100000_1.eml"});
         QCOMPARE(f.LstMails->count(), 1);
         QVERIFY(f.LstMails->item(0)->text().contains("Max"));
     }

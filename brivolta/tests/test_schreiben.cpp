@@ -15,8 +15,8 @@ const QString marke = QStringLiteral("-----Ursprüngliche Nachricht-----");
 QStringList konto(const QString& markieren, const QString& leseBest)
 {
     QStringList k = Testinstallation::StandardKonto();
-    k[17] = markieren;
-    k[11] = leseBest;
+    k[Konto::OriginalMarkieren] = markieren;
+    k[Konto::LeseBestAnfordern] = leseBest;
     return k;
 }
 
@@ -245,8 +245,8 @@ private slots:
             f.MDListenAntwort->trigger();
 
         QVERIFY(f.Schreibzustand());
-        QCOMPARE(f.SchreibModus, 0);
-        QVERIFY(f.NeueMailOffen);
+        QCOMPARE(f.schreiben.SchreibModus, Schreibart::NeueMail);
+        QVERIFY(f.schreiben.NeueMailOffen);
         QCOMPARE(f.TxtText(0), QString("Samstag, 12. Dezember 2026 10:30:00"));
         QVERIFY(f.TxtGesperrt(0));
         QCOMPARE(f.TxtText(1), an);
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(f.MDFügeAnlageBei->isEnabled());
         QVERIFY(f.MDSendeMail->isEnabled());
         QVERIFY(!f.LstMails->isVisible());
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
     }
 
     // A new mail (key N while reading) leaves every field but the date empty; the header block
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(f.TxtText(0), QString("Samstag, 12. Dezember 2026 10:30:00"));
         QTRY_VERIFY(f.TxtZeile[1]->hasFocus());
         QVERIFY(!f.ChkLeseBest->isChecked());
-        QVERIFY(f.ZitatText.contains("Betreff: Treffen am Freitag\r\nAnlagen: plan.txt;  \r\n"));
+        QVERIFY(f.schreiben.ZitatText.contains("Betreff: Treffen am Freitag\r\nAnlagen: plan.txt;  \r\n"));
         QCOMPARE(f.LstVon->currentRow(), 0);
 
         // a reply made while writing quotes the last opened mail and answers the own address

@@ -54,11 +54,11 @@ class TestSenden : public QObject {
     QStringList konto() const
     {
         QStringList k = Testinstallation::StandardKonto();
-        k[0] = "127.0.0.1";
-        k[1] = "ja";
-        k[2] = "test";
-        k[3] = "s3cret";
-        k[14] = QString::number(server.submissionPort());
+        k[Konto::SmtpServer] = "127.0.0.1";
+        k[Konto::SmtpAuth] = "ja";
+        k[Konto::SmtpBenutzer] = "test";
+        k[Konto::SmtpPasswort] = "s3cret";
+        k[Konto::SmtpPort] = QString::number(server.submissionPort());
         return k;
     }
 
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(!knopfWaehrendVersand);
         QVERIFY(t.sp.von("Medien").size() >= 4);  // the waiting sound started and stopped per send
         QCOMPARE(dateien(t.inst.werte.GesendetePfad), QStringList({"20261212_103000.eml", "20261212_103000_2.eml"}));
-        QCOMPARE(dateiInhalt(frueher), QByteArray("frühere Kopie"));
+        QCOMPARE(dateiBytes(frueher), QByteArray("frühere Kopie"));
 
         const QList<QByteArray> mails = server.waitForMails(3);
         QCOMPARE(mails.size(), 3);
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(kopf(anBert).contains("\nTo: bert@example.org\n"));
         QVERIFY(!kopf(anBert).contains("\nCc:"));
         // the kept copy is the second send
-        QVERIFY(dateiInhalt(t.inst.werte.GesendetePfad + "20261212_103000_2.eml").contains("To: bert@example.org"));
+        QVERIFY(dateiBytes(t.inst.werte.GesendetePfad + "20261212_103000_2.eml").contains("To: bert@example.org"));
         // a line holding only "." arrives empty; one right after such a line, and one at the end,
         // stay; every send of the mail carries the same text
         QCOMPARE(gelesen(anBert).Inhalt().Text().replace("\r\n", "\n"),
@@ -136,13 +136,13 @@ private slots:
 
         // back to the message list of the folder where writing began
         QVERIFY(!f.Schreibzustand());
-        QVERIFY(!f.NeueMailOffen);
+        QVERIFY(!f.schreiben.NeueMailOffen);
         QVERIFY(f.LstMails->isVisible());
         QTRY_VERIFY(f.LstMails->hasFocus());
         QVERIFY(!f.LstVon->isVisible());
         QVERIFY(!f.CmdMoment->isVisible());
-        QCOMPARE(f.AktOrdnerPfad, t.inst.werte.PosteingangPfad);
-        QVERIFY(f.AnAdresse.isEmpty() && f.CcAdresse.isEmpty() && f.BccAdresse.isEmpty());
+        QCOMPARE(f.ablage.AktOrdnerPfad, t.inst.werte.PosteingangPfad);
+        QVERIFY(f.schreiben.AnAdresse.isEmpty() && f.schreiben.CcAdresse.isEmpty() && f.schreiben.BccAdresse.isEmpty());
     }
 
     // The sender chosen in the list, Organization, the read-receipt request, the priority, an
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(m.Anlagen().Name(0), QString("Bericht März.bin"));
         QCOMPARE(m.Anlagen().Daten(0), daten);
         // the copy keeps the Bcc address out as well
-        QVERIFY(!dateiInhalt(t.inst.werte.GesendetePfad + "20261212_103000.eml").contains("geheim"));
+        QVERIFY(!dateiBytes(t.inst.werte.GesendetePfad + "20261212_103000.eml").contains("geheim"));
     }
 
     // A recipient the server refuses: the replaced two-line text, the mail still being written
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(f.TxtText(1), QString("reject@example.org"));
         QCOMPARE(f.TxtText(5), QString("Text"));
         QTRY_VERIFY(f.TxtZeile[1]->hasFocus());
-        QVERIFY(!f.AnFeldFokus);
+        QVERIFY(!f.schreiben.AnFeldFokus);
         QVERIFY(!f.CmdMoment->isVisible());
         QVERIFY(dateien(t.inst.werte.GesendetePfad).isEmpty());
         QCOMPARE(angenommen(), vorher);
@@ -248,7 +248,7 @@ private slots:
     void falschesPasswort()
     {
         QStringList k = konto();
-        k[3] = "falsch";
+        k[Konto::SmtpPasswort] = "falsch";
         Schreibfenster t(k);
         Form1& f = *t.f;
         t.neueMail();
@@ -301,7 +301,7 @@ private slots:
                                                " ist keine gültige Mailadresse.\r\n"
                                                "Die Mail wurde nicht gesendet. Bitte korrigieren Sie die Adresse."});
         QVERIFY(f.Schreibzustand());
-        QVERIFY(f.NeueMailOffen);
+        QVERIFY(f.schreiben.NeueMailOffen);
         QCOMPARE(QStringList({f.TxtText(1), f.TxtText(2), f.TxtText(3)}), vorher);
         QTRY_VERIFY(f.TxtZeile[feld]->hasFocus());
         QCOMPARE(f.TxtZeile[feld]->selectedText(), adresse);
@@ -330,7 +330,7 @@ private slots:
         f.TxtSetzen(2, "Erika;");
         f.TxtSetzen(5, "Text");
         f.MDSendeMail_Click();
-        QVERIFY(t.sp.aufrufe.isEmpty());
+        QVERIFY(t.sp.aufrufe().isEmpty());
         QVERIFY(f.Schreibzustand());
         QCOMPARE(f.TxtText(5), QString("Text"));
     }
@@ -354,7 +354,7 @@ private slots:
         t.sp.antworten << QMessageBox::Yes;
         f.MDSendeMail_Click();
         QCOMPARE(t.sp.meldungen(), QStringList{erfolg});
-        QCOMPARE(f.AktOrdnerPfad, t.inst.werte.EntwuerfePfad);
+        QCOMPARE(f.ablage.AktOrdnerPfad, t.inst.werte.EntwuerfePfad);
         QVERIFY(f.Dir1->isVisible());
         QVERIFY(!f.LstMails->isVisible());
         QCOMPARE(server.waitForMails(1).size(), 1);
@@ -397,7 +397,7 @@ private slots:
                     "\r\nHallo\r\n");
         }
         t.oeffnen(t.inst.werte.PosteingangPfad, name);
-        f.SchreibModus = modus;
+        f.schreiben.SchreibModus = Schreibart(modus);
         f.MDNeueMail_Click();
         if (modus == 2)
             f.TxtSetzen(1, "anna@example.org");
@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
         const QStringList entwuerfe = dateien(w.EntwuerfePfad);
         QCOMPARE(entwuerfe.size(), 1);
-        const QByteArray inhalt = dateiInhalt(w.EntwuerfePfad + entwuerfe[0]);
+        const QByteArray inhalt = dateiBytes(w.EntwuerfePfad + entwuerfe[0]);
         QVERIFY2(inhalt.startsWith("Entwurf der Mail\r\nFrom: max@example.de\r\nTo: max@example.de\r\n"
                                    "Subject: Treffen am Freitag\r\nIn-Reply-To: <treffen@example.de>\r\n"
                                    "References: <treffen@example.de>\r\n\r\n\r\n\r\n\r\n"),
@@ -436,8 +436,8 @@ private slots:
         // Something else in between: a new mail threads nothing.
         f.LstMails->show();
         t.neueMail();
-        QCOMPARE(f.Bezug, Antwortbezug{});
-        f.NeueMailOffen = false;
+        QCOMPARE(f.schreiben.Bezug, Antwortbezug{});
+        f.schreiben.NeueMailOffen = false;
 
         t.sp.leeren();
         f.LstMails->show();
@@ -474,7 +474,7 @@ private slots:
         QFETCH(QString, erlaubt);
         QFETCH(bool, gesendet);
         QStringList k = konto();
-        k[18] = erlaubt;
+        k[Konto::LeseBestSenden] = erlaubt;
         Schreibfenster t(k);
         Form1& f = *t.f;
         const Programmwerte& w = t.inst.werte;
@@ -492,11 +492,11 @@ private slots:
         QCOMPARE(angenommen() - vorher, gesendet ? 1 : 0);
         QVERIFY(t.sp.von("Frage").isEmpty());
         if (!gesendet) {
-            QVERIFY(t.sp.aufrufe.isEmpty());
+            QVERIFY(t.sp.aufrufe().isEmpty());
             return;
         }
         QCOMPARE(t.sp.meldungen(), QStringList{"Eine angeforderte Lesebestätigung wurde versendet!"});
-        QCOMPARE(f.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, LeseBestStand::Keine);
         for (const Aufruf& a : t.sp.von("Medien"))  // no waiting sound for a receipt
             QVERIFY2(!a.text.startsWith("play"), qPrintable(a.text));
 
@@ -523,14 +523,15 @@ private slots:
         t.sp.leeren();
         t.oeffnen(pfad, quittungMail);
         QTRY_COMPARE(angenommen() - vorher, 2);
+        QTRY_COMPARE(t.sp.meldungen(), QStringList{"Eine angeforderte Lesebestätigung wurde versendet!"});
     }
 
     // A receipt that cannot be sent is reported as such, never as sent.
     void lesebestaetigungFehlgeschlagen()
     {
         QStringList k = konto();
-        k[18] = "ja";
-        k[3] = "falsch";
+        k[Konto::LeseBestSenden] = "ja";
+        k[Konto::SmtpPasswort] = "falsch";
         Schreibfenster t(k);
         Form1& f = *t.f;
         t.ablegen(quittungMail, t.inst.werte.PosteingangPfad);
@@ -540,7 +541,7 @@ private slots:
         QVERIFY2(t.sp.meldungen().first().startsWith(
                      "Die angeforderte Lesebestätigung konnte nicht versendet werden!\r\nDie Anmeldung"),
                  qPrintable(t.sp.meldungen().first()));
-        QCOMPARE(f.LeseBestStatus, 0);
+        QCOMPARE(f.schreiben.LeseBestStatus, LeseBestStand::Keine);
         QVERIFY(!f.Schreibzustand());
     }
 };

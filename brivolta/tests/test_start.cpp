@@ -1,6 +1,7 @@
 // brivolta's start: system files, Hauptkonto, abrufer, the main window and the end.
 #include "brivoltastart.h"
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 
@@ -40,7 +41,7 @@ private slots:
         QVERIFY(!start.Laden());
         QCOMPARE(sp.meldungen(), QStringList{"Die Systemdatei " + genannt +
                                              " fehlt!\r\nEinProgrammstart von Brivolta ist daher leider nicht möglich!"});
-        QCOMPARE(sp.aufrufe[0].titel, QString("brivolta"));
+        QCOMPARE(sp.aufrufe()[0].titel, QString("brivolta"));
         QVERIFY(sp.von("Start").isEmpty());
         QVERIFY(!QDir(inst.pfad("Posteingang")).exists());  // nothing created yet
     }
@@ -88,10 +89,10 @@ private slots:
             QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
             QCOMPARE(inst.werte.Startlauf, 1);
             QCOMPARE(f.windowTitle(), inst.werte.Fenstertitel);
-            QCOMPARE(f.AktOrdnerPfad, inst.werte.PosteingangPfad);
-            QCOMPARE(f.AktOrdnerName, QString("posteingang"));
-            QCOMPARE(f.AktMailIndex, -1);
-            QCOMPARE(f.Markierungszeile, QString("-----Ursprüngliche Nachricht-----"));
+            QCOMPARE(f.ablage.AktOrdnerPfad, inst.werte.PosteingangPfad);
+            QCOMPARE(f.ablage.AktOrdnerName, QString("posteingang"));
+            QCOMPARE(f.ablage.AktMailIndex, -1);
+            QCOMPARE(f.schreiben.Markierungszeile, QString("-----Ursprüngliche Nachricht-----"));
             // abrufer runs, hidden, before the main window is shown
             const auto starts = sp.von("Start");
             QCOMPARE(starts.size(), 1);
@@ -112,7 +113,7 @@ private slots:
     {
         Testinstallation inst;
         QStringList konto = Testinstallation::StandardKonto();
-        konto[16] = "ja ";  // stripped when read: counts as yes
+        konto[Konto::AutoAbruf] = "ja ";  // stripped when read: counts as yes
         inst.kontoSchreiben(konto);
         SkriptPlattform sp;
         BrivoltaStart start(inst.werte);

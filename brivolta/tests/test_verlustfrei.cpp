@@ -145,9 +145,9 @@ private slots:
         QVERIFY(f.Schreibzustand());
         QCOMPARE(f.TxtText(1), QString("juergen@example.de zwei@example.de drei@example.de "));
         QCOMPARE(dateien(entwuerfe), QStringList{treffenMail});
-        QCOMPARE(f.Dateinamen, QStringList{treffenMail});
+        QCOMPARE(f.ablage.Dateinamen, QStringList{treffenMail});
         QCOMPARE(listenTexte(f.LstMails).size(), 1);
-        QCOMPARE(f.StatusText, QString("Entwürfe eine Nachricht"));
+        QCOMPARE(f.ablage.StatusText, QString("Entwürfe eine Nachricht"));
 
         t.sp.antworten << QMessageBox::No;
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
@@ -270,7 +270,7 @@ private slots:
                                              "Die Mail wurde als Entwurf im Ordner \\Entwürfe gespeichert "
                                              "(20261212_103000_2.eml)."});
         QVERIFY(!QFile::exists(datei));
-        QCOMPARE(dateiInhalt(inst.werte.EntwuerfePfad + "20261212_103000_2.eml"),
+        QCOMPARE(dateiBytes(inst.werte.EntwuerfePfad + "20261212_103000_2.eml"),
                  QByteArray("Entwurf der Mail\r\n"
                             "From: anna@example.de; bert@example.de\r\n"
                             "To: anna@example.de; bert@example.de\r\n"
@@ -281,18 +281,18 @@ private slots:
                             "Anlagen: /tmp/a.pdf;  b.txt\r\n"
                             "Lesebestätigung anfordern: ja\r\n"
                             "Mit hoher Wichtigkeit: ja\r\n"));
-        QCOMPARE(dateiInhalt(inst.werte.EntwuerfePfad + "20261212_103000.eml"), QByteArray("schon da"));
+        QCOMPARE(dateiBytes(inst.werte.EntwuerfePfad + "20261212_103000.eml"), QByteArray("schon da"));
         QVERIFY(sp.von("Start").isEmpty());
 
         // once only: the next start finds nothing
         sp.leeren();
         WiederherstellungUebernehmen(inst.werte);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
 
         // an empty mail leaves no draft and says nothing
         QVERIFY(DateiErsetzen(datei, SchreibstandKodieren(Schreibstand()), true));
         WiederherstellungUebernehmen(inst.werte);
-        QVERIFY(sp.aufrufe.isEmpty());
+        QVERIFY(sp.aufrufe().isEmpty());
         QVERIFY(!QFile::exists(datei));
         QCOMPARE(dateien(inst.werte.EntwuerfePfad).size(), 2);
 
@@ -323,10 +323,9 @@ private slots:
         const QString ein = t.inst.werte.PosteingangPfad;
         const QByteArray name("M\xe4rz.eml");
         schreibenRoh(ein, name, mailMit("From: Eva <eva@x.de>\r\nTo: a@x.de\r\n"));
-        f.AktOrdnerPfad = ein;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(ein);
         QCOMPARE(f.LstMails->count(), 1);
-        QCOMPARE(PfadBytes(f.Dateinamen.value(0)), name);
+        QCOMPARE(PfadBytes(f.ablage.Dateinamen.value(0)), name);
 
         f.LstMails->show();
         f.LstMails->setFocus();
@@ -343,6 +342,7 @@ private slots:
 
         if (wie == "alle") {
             QTest::keyClick(f.LstMails, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(t.sp.meldungen(), QStringList{"alle Mails sind markiert! Anzahl 1"});
             t.sp.antworten << QMessageBox::Yes;
             QTest::keyClick(f.LstMails, Qt::Key_Delete);
         } else {
@@ -361,8 +361,7 @@ private slots:
         Schreibfenster t;
         Form1& f = *t.f;
         schreibenRoh(t.inst.werte.AnlagenPfad, "Pr\xfc" "fung.txt", "Inhalt");
-        f.AktOrdnerPfad = t.inst.werte.AnlagenPfad;
-        f.OrdnerIndexAufbauen();
+        f.OrdnerOeffnen(t.inst.werte.AnlagenPfad);
         QCOMPARE(listenTexte(f.LstMails), QStringList{"Prüfung.txt"});
         f.LstMails->setFocus();
         f.LstMails->setCurrentRow(0);

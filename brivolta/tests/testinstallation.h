@@ -3,6 +3,7 @@
 #pragma once
 
 #include "programm.h"
+#include "testhilfen.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,17 +46,10 @@ struct Testinstallation {
             f.write(inhalt);
     }
 
-    QByteArray lesen(const QString& name) const
-    {
-        QFile f(pfad(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray lesen(const QString& name) const { return dateiBytes(pfad(name)); }
 
     void kontoSchreiben(const QStringList& werteListe, const QString& name = QStringLiteral("mail.mkd")) const
     {
-        QByteArray b;
-        for (const QString& v : werteListe)
-            b += v.toUtf8() + "\r\n";
-        anlegen(name, b);
+        anlegen(name, crlf(werteListe));
     }
 };

@@ -1,4 +1,5 @@
 // The window-free foundation: folder rules, text codec, file routines, addresses, account files.
+#include "testhilfen.h"
 #include "adressen.h"
 #include "dateien.h"
 #include "klaenge.h"
@@ -21,11 +22,7 @@ class TestKern : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(inhalt);
     }
-    static QByteArray lesen(const QString& pfad)
-    {
-        QFile f(pfad);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray lesen(const QString& pfad) { return dateiBytes(pfad); }
 
 private slots:
     void appPfadRegel_data()

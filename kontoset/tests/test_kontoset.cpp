@@ -1,5 +1,6 @@
 // The account window, worked with real keys on the offscreen platform; dialogs answered by the
 // scripted seam; every test in its own throw-away installation folder.
+#include "testhilfen.h"
 #include "konto.h"
 #include "kontoregeln.h"
 #include "hilfefenster.h"
@@ -22,11 +23,7 @@ namespace {
 const QByteArray DreissigLeere = QByteArray("\r\n").repeated(30);
 const QString Gespeichert = QStringLiteral("Die Konteneinstellungen wurden gespeichert!");
 
-QByteArray Lesen(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray Lesen(const QString& pfad) { return dateiBytes(pfad); }
 
 void Schreiben(const QString& pfad, const QByteArray& inhalt)
 {
@@ -149,7 +146,7 @@ private slots:
         QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd"}));
         QCOMPARE(f.File1->currentItem()->text(), QString("mail.mkd"));
         QVERIFY(f.ErstauswahlErledigt);
-        QVERIFY(s.aufrufe.isEmpty());
+        QVERIFY(s.aufrufe().isEmpty());
 
         const QStringList erwartet = {"", "ja", "", "", "", "", "", "", "", "", "", "ja", "", "", "25", "110",
                                       "nein", "ja", "ja"};
@@ -208,7 +205,7 @@ private slots:
         QCOMPARE(Feldwerte(f), fuenfundzwanzig.mid(0, 19));
         QVERIFY(!f.Txt[19]->isVisible());
         QCOMPARE(Lesen(inst.pfad("b.mkd")), Zeilen(fuenfundzwanzig));
-        QVERIFY(s.aufrufe.isEmpty());
+        QVERIFY(s.aufrufe().isEmpty());
     }
 
     void leertaste()
@@ -270,7 +267,7 @@ private slots:
         QTest::keyClick(f.Txt[2], Qt::Key_1, Qt::AltModifier);
         QVERIFY(f.File1->hasFocus());
         QCOMPARE(f.Txt[2]->text(), QString(40, QLatin1Char('x')));  // no "1" typed
-        QVERIFY(s.aufrufe.isEmpty());
+        QVERIFY(s.aufrufe().isEmpty());
     }
 
     void loeschen()
@@ -286,10 +283,10 @@ private slots:
 
         // The main account cannot be deleted.
         QTest::keyClick(f.File1, Qt::Key_Delete);
-        QCOMPARE(s.aufrufe.size(), 1);
-        QCOMPARE(s.aufrufe[0].art, QString("Meldung"));
-        QCOMPARE(s.aufrufe[0].text, QString("Das Hauptkonto <mail.mkd> kann nicht gelöscht werden!"));
-        QCOMPARE(s.aufrufe[0].titel, QString("Fehlermeldung"));
+        QCOMPARE(s.aufrufe().size(), 1);
+        QCOMPARE(s.aufrufe()[0].art, QString("Meldung"));
+        QCOMPARE(s.aufrufe()[0].text, QString("Das Hauptkonto <mail.mkd> kann nicht gelöscht werden!"));
+        QCOMPARE(s.aufrufe()[0].titel, QString("Fehlermeldung"));
         QVERIFY(QFile::exists(inst.pfad("mail.mkd")));
         s.leeren();
 
@@ -298,8 +295,8 @@ private slots:
         s.antworten.enqueue(QMessageBox::No);
         QTest::keyClick(f.File1, Qt::Key_Delete);
         QCOMPARE(s.von("Frage").size(), 1);
-        QCOMPARE(s.aufrufe[0].text, QString("Konto löschen?"));
-        QCOMPARE(s.aufrufe[0].titel, QString("Abfrage"));
+        QCOMPARE(s.aufrufe()[0].text, QString("Konto löschen?"));
+        QCOMPARE(s.aufrufe()[0].titel, QString("Abfrage"));
         QVERIFY(QFile::exists(inst.pfad("privat.mkd")));
         QVERIFY(!QFile::exists(inst.pfad("mail.tmp")));
         QVERIFY(!f.KontoGeloescht);
@@ -337,10 +334,10 @@ private slots:
         s.beiDialog = [&](const Aufruf&) { QVERIFY(f.isVisible()); };
         f.File1->setFocus();
         QTest::keyClick(f.File1, Qt::Key_Escape);
-        QCOMPARE(s.aufrufe.size(), 1);
-        QCOMPARE(s.aufrufe[0].text, QString("Sie müssen Ihr Programm neu starten,\n"
+        QCOMPARE(s.aufrufe().size(), 1);
+        QCOMPARE(s.aufrufe()[0].text, QString("Sie müssen Ihr Programm neu starten,\n"
                                             "weil Sie ein aktives Konto gelöscht haben!"));
-        QCOMPARE(s.aufrufe[0].titel, QString("kontoset"));
+        QCOMPARE(s.aufrufe()[0].titel, QString("kontoset"));
         QVERIFY(f.Beendet);
         QVERIFY(!f.isVisible());
     }
@@ -523,7 +520,7 @@ private slots:
         s.beiDialog = [&](const Aufruf&) { QVERIFY(f.Txt[feld]->hasFocus()); };
         Speichern(f);
         QCOMPARE(s.meldungen(), QStringList({meldung}));
-        QCOMPARE(s.aufrufe[0].titel, QString("Fehlermeldung"));
+        QCOMPARE(s.aufrufe()[0].titel, QString("Fehlermeldung"));
         QVERIFY(f.Txt[feld]->hasFocus());
         QCOMPARE(Lesen(inst.pfad("privat.mkd")), Zeilen(werte));
         // Cleaned and filled-in values stay in the fields.
@@ -599,8 +596,10 @@ private slots:
         werte[0] = "smtp.x.de";
         for (int i : {0, 2, 3, 4, 5, 7})
             FeldTippen(f, i, werte[i]);
+        s.leeren();
         s.eingaben.enqueue(QString("X.MKD"));
         Speichern(f);
+        QCOMPARE(s.meldungen(), QStringList({Gespeichert}));
         QCOMPARE(Lesen(inst.pfad("x.mkd")), Zeilen(werte));
         QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd", "x.mkd"}));
     }
@@ -636,7 +635,7 @@ private slots:
         Speichern(f);
         QCOMPARE(s.meldungen(), QStringList({"Die Systemdatei " + inst.pfad("umlaute.tbl") +
                                              " existiert nicht!\nDie Speicherung der Maildaten wird abgebrochen!"}));
-        QCOMPARE(s.aufrufe[0].titel, QString("kontoset"));
+        QCOMPARE(s.aufrufe()[0].titel, QString("kontoset"));
         QVERIFY(f.Beendet);
         QVERIFY(!f.isVisible());
         QCOMPARE(Lesen(inst.pfad("mail.mkd")), Zeilen(GutesKonto));

@@ -94,7 +94,7 @@ class TestZuweiser : public QObject {
         SkriptPlattform seam;
         Form1 f(exeOrdner);
         [&] { QVERIFY(!f.isVisible()); }();
-        for (const Aufruf& a : seam.aufrufe)
+        for (const Aufruf& a : seam.aufrufe())
             [&] { QCOMPARE(a.titel, QStringLiteral("zuweiser")); }();
         return seam.meldungen();
     }
@@ -274,7 +274,7 @@ private slots:
         SkriptPlattform seam;
         Form1 f(installiert);
         QCOMPARE(seam.meldungen(), QStringList{Erfolg});
-        QCOMPARE(seam.aufrufe.first().titel, QStringLiteral("zuweiser"));
+        QCOMPARE(seam.aufrufe().first().titel, QStringLiteral("zuweiser"));
         QVERIFY(!f.isVisible());
         QCOMPARE(f.windowTitle(), QStringLiteral("Standard Mailprogramm festlegen"));
         QCOMPARE(f.Programmpfad, installiert + "/");
