@@ -18,8 +18,9 @@ namespace {
 // Without any byte from the server for this long, the session counts as broken.
 constexpr int kWartezeitMs = 120000;
 
-// How many RETRs a server that takes commands in a row gets ahead of the answer being read.
-constexpr int kVorlauf = 8;
+// How many RETRs a server that takes commands in a row gets ahead of the answer being read;
+// they are topped up when half of them are answered, so one send carries several.
+constexpr int kVorlauf = 16;
 
 // A message file while it arrives. Where the file system allows, it has no name at all until
 // it is put into place (O_TMPFILE), so a fetcher that dies leaves nothing behind and putting it
@@ -327,6 +328,8 @@ bool sevPOP::retrAnfordern(int nummer)
 {
     if (!retrVerwerfen(nummer))
         return false;
+    if (m_unterwegs.size() > kVorlauf / 2)
+        return true;
     // The window is only opened once the server has said it takes commands in a row.
     const int bis = nimmtBefehleInFolge() ? qMin(m_anzahl, nummer + kVorlauf - 1) : nummer;
     if (!m_steht)
@@ -352,14 +355,13 @@ bool sevPOP::retrVerwerfen(int nummer)
 
 bool sevPOP::mehrzeilig(const std::function<bool(const QByteArray&)>& ziel)
 {
+    // Handed over in blocks of 64 KiB or at the end: one write for a message of usual size.
+    constexpr qsizetype kBlock = 65536;
     QByteArray block;
+    block.reserve(kBlock + 1024);
     for (;;) {
         const qsizetype ende = m_eingang.indexOf('\n', m_eingangPos);
         if (ende < 0) {
-            // Hand over what is complete before waiting for more.
-            if (!block.isEmpty() && !ziel(block))
-                return false;
-            block.clear();
             if (!nachladen()) {
                 unterbrochen();
                 return false;
@@ -377,10 +379,10 @@ bool sevPOP::mehrzeilig(const std::function<bool(const QByteArray&)>& ziel)
             --laenge;
         }
         block.append(z, laenge);
-        if (block.size() >= 65536) {
+        if (block.size() >= kBlock) {
             if (!ziel(block))
                 return false;
-            block.clear();
+            block.resize(0);
         }
     }
 }
@@ -435,12 +437,9 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
 {
     if (!bereit(nummer))
         return false;
+    // A name that exists already is found when the file is put into place.
     const QFileInfo ziel(pfad);
     const QString ordner = ziel.absolutePath();
-    if (ziel.exists()) {
-        fehler(DateiFehler, QStringLiteral("Die Datei „%1“ gibt es schon; sie wird nicht überschrieben.").arg(pfad));
-        return false;
-    }
     Eingangsdatei datei(ordner);
     if (!datei.offen()) {
         fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht angelegt werden.").arg(pfad));
