@@ -22,22 +22,16 @@ constexpr int kWartezeitMs = 120000;
 // they are topped up when half of them are answered, so one send carries several.
 constexpr int kVorlauf = 16;
 
-// A message file while it arrives. Where the file system allows, it has no name at all until
-// it is put into place (O_TMPFILE), so a fetcher that dies leaves nothing behind and putting it
-// into place is one link; elsewhere it has a hidden temporary name, removed unless the file is
-// put into place. Created readable by the owner only.
+// A message file while it arrives: a hidden temporary name in the target folder, readable by
+// the owner only, removed again unless the file is put into place. (A fetcher that is killed
+// leaves it behind; abrufer removes such remnants when it starts.)
 class Eingangsdatei {
 public:
-    explicit Eingangsdatei(const QString& ordner)
+    explicit Eingangsdatei(const QString& ordner) : m_name(PfadBytes(ordner) + "/.abruf-XXXXXX")
     {
-        const QByteArray o = PfadBytes(ordner);
-        m_fd = ::open(o.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-            m_name = o + "/.abruf-XXXXXX";
-            m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
-            if (m_fd < 0)
-                m_name.clear();
-        }
+        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            m_name.clear();
     }
     ~Eingangsdatei()
     {
@@ -67,19 +61,15 @@ public:
     // Gives the file its name `pfad`; an existing file is never replaced.
     bool ablegen(const QString& pfad)
     {
-        if (!m_name.isEmpty()) {
-            if (!DateiVerschieben(DateinameAusBytes(m_name), pfad))
-                return false;
-            m_name.clear();
-            return true;
-        }
-        const QByteArray quelle = "/proc/self/fd/" + QByteArray::number(m_fd);
-        return ::linkat(AT_FDCWD, quelle.constData(), AT_FDCWD, PfadBytes(pfad).constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (!DateiVerschieben(DateinameAusBytes(m_name), pfad))
+            return false;
+        m_name.clear();
+        return true;
     }
 
 private:
+    QByteArray m_name;
     int m_fd = -1;
-    QByteArray m_name;  // the temporary name, on a file system without nameless files
 };
 
 // Flushes everything written into the folder's file system, and the folder itself.
