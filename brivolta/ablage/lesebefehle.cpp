@@ -302,10 +302,8 @@ void Form1::MDMailSpeichernUnter_Click()
     if (!antwort)
         return;  // cancelled: nothing to save, nothing to report
 
-    QString text = KopfBlock + TxtText(5);
     // the body field hands out its lines with LF alone; the file gets CR LF like every text file
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString text = ZeilenumbruecheCrLf(KopfBlock + TxtText(5));
     text += QLatin1String("\r\n");
     const QString pfad = *antwort;
     if (pfad.trimmed().isEmpty() || QFileInfo(pfad).isDir() || !DateiErsetzen(pfad, TextKodieren(text))) {

@@ -4,6 +4,7 @@
 #include "curlhilfe.h"
 #include "dateien.h"
 #include "gmimehilfe.h"
+#include "texte.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -213,8 +214,7 @@ QByteArray sevSMTP::MailErzeugen()
     QString text = Nachricht;
     if (!Zusatztext.isEmpty())
         text += QStringLiteral("\n\n") + Zusatztext;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = Zeilenumbrueche(text, u"\n").toUtf8();
     Ref<GMimeTextPart> textteil(g_mime_text_part_new_with_subtype("plain"));
     {
         Ref<GMimeStream> strom(g_mime_stream_mem_new_with_buffer(utf8.constData(), size_t(utf8.size())));
