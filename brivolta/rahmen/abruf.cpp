@@ -71,7 +71,7 @@ void Form1::MDMailsAbrufen_Click()
     } else {
         e.text = keinAbrufer;
     }
-    if (e.istAnzahl) {
+    if (e.art == Abrufergebnis::Art::Anzahl) {
         StillerAufbau = true;
         RegelnAnwenden = true;
         OrdnerIndexAufbauen();
@@ -85,7 +85,7 @@ void Form1::MDMailsAbrufen_Click()
 
     plattform().Meldung(e.text, {}, this);
 
-    if (!e.text.startsWith(QLatin1Char('K'))) {
+    if (e.art != Abrufergebnis::Art::KeineNeuen) {
         // The control that has the focus; while the window is not active (the message box has
         // just closed) the one that will get it back.
         QWidget* ziel = QApplication::focusWidget();
