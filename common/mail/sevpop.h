@@ -12,7 +12,9 @@
 // The connection is encrypted as TlsRegel() says. Every call blocks until it is done.
 // libcurl makes the connection (TLS, STLS, login); the commands after the login are ours, so
 // that no library ever ends a session with QUIT on its own: a session that fails is cut off
-// without QUIT, and no DELE is sent before the saved files are on disk.
+// without QUIT, and no DELE is sent before the saved files are on disk. Messages are best
+// saved in increasing order: a server that takes commands in a row then gets the next RETRs
+// ahead of time, and sends the next message while this one is written.
 #pragma once
 
 #include "mailtls.h"
