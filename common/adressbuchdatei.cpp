@@ -2,6 +2,7 @@
 
 #include "dateien.h"
 #include "textcodec.h"
+#include "texte.h"
 
 #include <QCollator>
 #include <QFile>
@@ -24,13 +25,6 @@ QByteArray rohLesen(const QString& pfad, bool& ok)
         return {};
     }
     return f.readAll();
-}
-
-QString zeilenendenCrLf(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
 }
 
 }  // namespace
@@ -62,7 +56,7 @@ bool AdressbuchZeilenSchreiben(const QString& pfad, const QStringList& zeilen)
 
 bool AdressbuchTextSchreiben(const QString& pfad, const QString& text)
 {
-    return DateiErsetzen(pfad, TextKodieren(zeilenendenCrLf(text)) + "\r\n");
+    return DateiErsetzen(pfad, TextKodieren(ZeilenumbruecheCrLf(text)) + "\r\n");
 }
 
 bool AdressbuchZeileAnhaengen(const QString& pfad, const QString& zeile)

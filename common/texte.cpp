@@ -23,3 +23,22 @@ qint64 ZahlWert(const QString& text)
     }
     return wert;
 }
+
+QString Zeilenumbrueche(const QString& text, QStringView umbruch)
+{
+    QString aus;
+    aus.reserve(text.size() + text.size() / 32);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            aus += umbruch;
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            aus += umbruch;
+        } else {
+            aus += c;
+        }
+    }
+    return aus;
+}

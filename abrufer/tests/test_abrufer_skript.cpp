@@ -42,16 +42,26 @@ class TestAbruferSkript : public QObject {
 
 private slots:
     // RETR 2 refused: 1 and 3 are saved and deleted, 2 stays, the count is still 3. No DELE
-    // leaves before every RETR of the session is done.
+    // leaves before every RETR of the session is done. The same when the server takes commands
+    // in a row and the refusal comes in the middle of RETRs sent ahead.
+    void retrAbgelehnt_data()
+    {
+        QTest::addColumn<bool>("inFolge");
+        QTest::newRow("einzeln") << false;
+        QTest::newRow("in Folge") << true;
+    }
     void retrAbgelehnt()
     {
+        QFETCH(bool, inFolge);
         SkriptPlattform s;
         Installation inst;
         SkriptPop3 pop(kMails);
         pop.retrAblehnen(2);
+        pop.befehleInFolge(inFolge);
         QVERIFY(pop.start());
         auto a = abrufer(inst, pop.port());
         a->AbrufLauf();
+        QCOMPARE(pop.befehleAufEinmal() >= 3, inFolge);  // RETR 1 to 3 at once
 
         QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("3\r\n"));
         QCOMPARE(inst.mails(), QStringList({stempel + "_1.eml", stempel + "_3.eml"}));
@@ -70,30 +80,37 @@ private slots:
     // the message, so a short file would look whole), or after its body but before the end
     // mark. Message 2 is not kept, not even in part; nothing is deleted on the server (no
     // QUIT ever came), and the run reports the break instead of a count.
+    // With commands in a row, RETR 3 is on its way when the line breaks.
     void abgeschnitten_data()
     {
         QTest::addColumn<qint64>("schnitt");
         QTest::addColumn<qint64>("listGroesse");
+        QTest::addColumn<bool>("inFolge");
         const qint64 ganz = kMails[1].size();
-        QTest::newRow("mitten in der Nachricht, LIST zu klein") << qint64(995) << qint64(900);
-        QTest::newRow("vor der Endmarke") << ganz << ganz;
-        QTest::newRow("vor der Endmarke, LIST zu klein") << ganz << qint64(10);
-        QTest::newRow("mitten im Zeilenende") << ganz - 1 << qint64(0);
+        QTest::newRow("mitten in der Nachricht, LIST zu klein") << qint64(995) << qint64(900) << false;
+        QTest::newRow("vor der Endmarke") << ganz << ganz << false;
+        QTest::newRow("vor der Endmarke, LIST zu klein") << ganz << qint64(10) << false;
+        QTest::newRow("mitten im Zeilenende") << ganz - 1 << qint64(0) << false;
+        QTest::newRow("in Folge, mitten in der Nachricht") << qint64(995) << qint64(900) << true;
+        QTest::newRow("in Folge, vor der Endmarke") << ganz << ganz << true;
     }
     void abgeschnitten()
     {
         QFETCH(qint64, schnitt);
         QFETCH(qint64, listGroesse);
+        QFETCH(bool, inFolge);
         SkriptPlattform s;
         Installation inst;
         SkriptPop3 pop(kMails);
         pop.abschneiden(2, schnitt);
         if (listGroesse > 0)
             pop.groesseVorgeben(2, listGroesse);
+        pop.befehleInFolge(inFolge);
         QVERIFY(pop.start());
         auto a = abrufer(inst, pop.port());
         a->AbrufLauf();
 
+        QCOMPARE(pop.befehleAufEinmal() >= 3, inFolge);
         QCOMPARE(inst.mails(), QStringList{stempel + "_1.eml"});
         QCOMPARE(inst.lesen(QStringLiteral("Posteingang/") + stempel + "_1.eml"), kMails[0]);
         QCOMPARE(QDir(inst.eingang()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no partial file
@@ -134,6 +151,39 @@ private slots:
         auto a = abrufer(inst, pop.port());
         a->AbrufLauf();
         QCOMPARE(inst.lesen(QStringLiteral("Posteingang/") + stempel + "_1.eml"), mail);
+    }
+
+    // RETRs sent ahead whose messages the caller passes over: their answers, refused or not,
+    // are read and dropped, so each file holds its own message, and a message asked for again
+    // is fetched again. Only what was marked is deleted.
+    void vorausGesendetUebergangen()
+    {
+        const QList<QByteArray> mails{testMail("eins"), testMail("zwei"), testMail("drei", 5000), testMail("vier")};
+        SkriptPop3 pop(mails);
+        pop.retrAblehnen(2);
+        pop.befehleInFolge(true);
+        QVERIFY(pop.start());
+        QTemporaryDir ordner;
+        sevPOP p;
+        p.Server = QStringLiteral("127.0.0.1");
+        p.Port = pop.port();
+        p.Benutzer = QStringLiteral("test");
+        p.Passwort = QStringLiteral("s3cret");
+        QVERIFY2(p.Verbinden(), qPrintable(p.Fehlertext()));
+        for (int k : {1, 4, 3}) {
+            QVERIFY2(p.NachrichtSpeichern(k, ordner.filePath(QString::number(k))), qPrintable(p.Fehlertext()));
+            QVERIFY(p.NachrichtLoeschen(k));
+        }
+        p.Trennen();
+        QCOMPARE(p.Fehlernummer(), 0);
+        for (int k : {1, 3, 4}) {
+            QFile f(ordner.filePath(QString::number(k)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), mails[k - 1]);
+        }
+        QCOMPARE(pop.endgueltig(), QList<int>({1, 3, 4}));
+        QCOMPARE(pop.nachrichten(), QList<QByteArray>{mails[1]});
+        QCOMPARE(pop.befehle().filter(QStringLiteral("RETR 3")).size(), 2);
     }
 
     // A server that offers no STLS, where encryption is required: no user name, no password,

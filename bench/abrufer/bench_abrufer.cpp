@@ -3,6 +3,11 @@
 // leave every message on disk before the deletions take effect (mpop syncs every message,
 // abrufer flushes its files and the folder once before its first DELE). abrufer's 600 ms
 // pause after its sound is not part of fetching and is left out (sound switch off).
+//
+// Each round prints the wall time of both and the processor time the client itself used
+// (abrufer runs inside this program, mpop as a child). On a busy machine the wall times grow
+// with the load, the processor times much less; the load average is printed beside them. The
+// last line holds the result: the median over the rounds of abrufer's time divided by mpop's.
 #include "abrufer.h"
 #include "konto.h"
 
@@ -20,11 +25,33 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Uhrzeit : SkriptPlattform {
     QDateTime Jetzt() override { return QDateTime::currentDateTime(); }
 };
+
+// One run: wall time and the processor time of the client, in milliseconds; -1 on failure.
+struct Messung {
+    qint64 ms = -1;
+    qint64 cpuMs = -1;
+};
+
+// User and system time of this process (`wer` RUSAGE_SELF) or of its waited-for children.
+qint64 prozessorMs(int wer)
+{
+    rusage r{};
+    getrusage(wer, &r);
+    return qint64(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+}
+
+QByteArray lastmittel()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
 
 QList<QByteArray> mailsMachen(int anzahl, int groesse, int runde)
 {
@@ -41,7 +68,7 @@ QList<QByteArray> mailsMachen(int anzahl, int groesse, int runde)
     return mails;
 }
 
-qint64 abruferLauf(const testserver::DovecotServer& pop, int erwartet)
+Messung abruferLauf(const testserver::DovecotServer& pop, int erwartet)
 {
     QTemporaryDir ordner;
     const QString pfad = ordner.path() + QLatin1Char('/');
@@ -53,7 +80,7 @@ qint64 abruferLauf(const testserver::DovecotServer& pop, int erwartet)
     konto[Konto::PopPort] = QString::number(pop.plainPort());
     QFile f(pfad + QStringLiteral("mail.mkd"));
     if (!f.open(QIODevice::WriteOnly))
-        return -1;
+        return {};
     f.write((konto.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     f.close();
 
@@ -61,19 +88,20 @@ qint64 abruferLauf(const testserver::DovecotServer& pop, int erwartet)
     a.Laden({});
     a.Timer3Sek->stop();
     a.TonSchalter = 0;
+    const qint64 cpu = prozessorMs(RUSAGE_SELF);
     QElapsedTimer uhr;
     uhr.start();
     a.AbrufLauf();
-    const qint64 ms = uhr.elapsed();
+    const Messung m{uhr.elapsed(), prozessorMs(RUSAGE_SELF) - cpu};
     const int da = int(QDir(pfad + QStringLiteral("Posteingang")).entryList({QStringLiteral("*.eml")}, QDir::Files).size());
     if (da != erwartet || pop.messageCount() != 0) {
         std::fprintf(stderr, "abrufer: %d Dateien, %d auf dem Server\n", da, pop.messageCount());
-        return -1;
+        return {};
     }
-    return ms;
+    return m;
 }
 
-qint64 mpopLauf(const testserver::DovecotServer& pop, int erwartet)
+Messung mpopLauf(const testserver::DovecotServer& pop, int erwartet)
 {
     QTemporaryDir ordner;
     const QString md = ordner.path() + QStringLiteral("/Maildir");
@@ -82,7 +110,7 @@ qint64 mpopLauf(const testserver::DovecotServer& pop, int erwartet)
     const QString rc = ordner.path() + QStringLiteral("/mpoprc");
     QFile f(rc);
     if (!f.open(QIODevice::WriteOnly))
-        return -1;
+        return {};
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QStringLiteral("defaults\ntls on\ntls_starttls on\ntls_trust_file %1\nauth plain\n"
                            "account bench\nhost 127.0.0.1\nport %2\nuser %3\npassword %4\n"
@@ -93,20 +121,21 @@ qint64 mpopLauf(const testserver::DovecotServer& pop, int erwartet)
                 .toUtf8());
     f.close();
     QProcess p;
+    const qint64 cpu = prozessorMs(RUSAGE_CHILDREN);
     QElapsedTimer uhr;
     uhr.start();
     p.start(QStringLiteral("mpop"), {QStringLiteral("-C"), rc, QStringLiteral("-q"), QStringLiteral("bench")});
     if (!p.waitForFinished(300000) || p.exitCode() != 0) {
         std::fprintf(stderr, "mpop: %s\n", p.readAllStandardError().constData());
-        return -1;
+        return {};
     }
-    const qint64 ms = uhr.elapsed();
+    const Messung m{uhr.elapsed(), prozessorMs(RUSAGE_CHILDREN) - cpu};
     const int da = int(QDir(md + QStringLiteral("/new")).entryList(QDir::Files).size());
     if (da != erwartet || pop.messageCount() != 0) {
         std::fprintf(stderr, "mpop: %d Dateien, %d auf dem Server\n", da, pop.messageCount());
-        return -1;
+        return {};
     }
-    return ms;
+    return m;
 }
 
 qint64 median(QList<qint64> werte)
@@ -131,7 +160,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Dovecot: %s\n", qPrintable(pop.error()));
         return 1;
     }
-    QList<qint64> zeitenAbrufer, zeitenMpop, verhaeltnisse;
+    std::printf("Lastmittel vorher: %s\n", lastmittel().constData());
+    QList<qint64> zeitenAbrufer, zeitenMpop, cpuAbrufer, cpuMpop, verhaeltnisse;
     // A round that is not counted: the server builds its index, the caches fill.
     pop.seed(mailsMachen(100, groesse, 0));
     abruferLauf(pop, 100);
@@ -139,7 +169,7 @@ int main(int argc, char** argv)
     mpopLauf(pop, 100);
     for (int r = 1; r <= runden; ++r) {
         // Which one goes first changes from round to round.
-        qint64 a = 0, m = 0;
+        Messung a, m;
         for (int schritt = 0; schritt < 2; ++schritt) {
             pop.seed(mailsMachen(anzahl, groesse, 2 * r + schritt));
             if ((schritt == 0) == (r % 2 == 1))
@@ -147,17 +177,21 @@ int main(int argc, char** argv)
             else
                 m = mpopLauf(pop, anzahl);
         }
-        if (a < 0 || m < 0)
+        if (a.ms < 0 || m.ms < 0)
             return 1;
-        std::printf("Runde %d: abrufer %lld ms, mpop %lld ms, Verhältnis %.2f\n", r, a, m, double(a) / double(m));
-        zeitenAbrufer << a;
-        zeitenMpop << m;
-        verhaeltnisse << qint64(1000.0 * double(a) / double(m));
+        std::printf("Runde %d: abrufer %lld ms (Prozessor %lld ms), mpop %lld ms (Prozessor %lld ms), Verhältnis %.2f\n",
+                    r, a.ms, a.cpuMs, m.ms, m.cpuMs, double(a.ms) / double(m.ms));
+        zeitenAbrufer << a.ms;
+        zeitenMpop << m.ms;
+        cpuAbrufer << a.cpuMs;
+        cpuMpop << m.cpuMs;
+        verhaeltnisse << qint64(1000.0 * double(a.ms) / double(m.ms));
     }
+    std::printf("%d Nachrichten zu %d Bytes, Median aus %d Runden: abrufer %lld ms (Prozessor %lld ms), "
+                "mpop %lld ms (Prozessor %lld ms); Lastmittel nachher: %s\n",
+                anzahl, groesse, runden, median(zeitenAbrufer), median(cpuAbrufer), median(zeitenMpop),
+                median(cpuMpop), lastmittel().constData());
     // The rounds alternate, so the ratio of each round compares runs under the same load.
-    std::printf("%d Nachrichten zu %d Bytes, Median aus %d Runden: abrufer %lld ms, mpop %lld ms, "
-                "Verhältnis je Runde im Median %.2f\n",
-                anzahl, groesse, runden, median(zeitenAbrufer), median(zeitenMpop),
-                double(median(verhaeltnisse)) / 1000.0);
+    std::printf("Ergebnis: abrufer/mpop, Median der Verhältnisse je Runde: %.2f\n", double(median(verhaeltnisse)) / 1000.0);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "plattform.h"
 #include "regelwerk.h"
 #include "textcodec.h"
+#include "texte.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -69,8 +70,7 @@ void FrmRegel::Laden()
 void FrmRegel::CmdOk_Click()
 {
     // The file is written before the check, so a faulty text is kept as well.
-    QString text = TxtRegel->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QString text = ZeilenumbruecheCrLf(TxtRegel->toPlainText());
     if (!DateiErsetzen(w.MailRgl, TextKodieren(text + QStringLiteral("\r\n")))) {
         plattform().Meldung(QStringLiteral("Die Regeln konnten nicht gespeichert werden."), {}, this);
         return;

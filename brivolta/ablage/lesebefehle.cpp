@@ -298,10 +298,8 @@ void Form1::MDMailSpeichernUnter_Click()
     if (!antwort)
         return;  // cancelled: nothing to save, nothing to report
 
-    QString text = GezeigterKopfBlock() + TxtText(5);
     // the body field hands out its lines with LF alone; the file gets CR LF like every text file
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString text = ZeilenumbruecheCrLf(GezeigterKopfBlock() + TxtText(5));
     text += QLatin1String("\r\n");
     const QString pfad = *antwort;
     if (pfad.trimmed().isEmpty() || QFileInfo(pfad).isDir() || !DateiErsetzen(pfad, TextKodieren(text))) {

@@ -72,7 +72,7 @@ void Form1::MDMailsAbrufen_Click()
     } else {
         e.text = keinAbrufer;
     }
-    if (e.istAnzahl) {
+    if (e.art == Abrufergebnis::Art::Anzahl) {
         OrdnerIndexAufbauen(/*StillerAufbau=*/true, /*RegelnAnwenden=*/true);
         if (LstMails->isVisible())
             LstMails->setCurrentRow(gemerkt);
@@ -82,7 +82,7 @@ void Form1::MDMailsAbrufen_Click()
 
     plattform().Meldung(e.text, {}, this);
 
-    if (!e.text.startsWith(QLatin1Char('K'))) {
+    if (e.art != Abrufergebnis::Art::KeineNeuen) {
         // The control that has the focus; while the window is not active (the message box has
         // just closed) the one that will get it back.
         QWidget* ziel = QApplication::focusWidget();

@@ -14,10 +14,11 @@ Abrufergebnis AbrufergebnisDeuten(const QString& inhalt)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             nurZiffern = false;
     if (nurZiffern) {
-        e.istAnzahl = true;
+        e.art = Abrufergebnis::Art::Anzahl;
         e.anzahl = ZahlWert(ohneLeer);
         e.text = QStringLiteral("Sie haben ") + QString::number(e.anzahl) + QStringLiteral(" neue Nachrichten!");
     } else {
+        e.art = inhalt.startsWith(QLatin1Char('K')) ? Abrufergebnis::Art::KeineNeuen : Abrufergebnis::Art::Meldung;
         e.text = inhalt;
     }
     return e;

@@ -4,11 +4,15 @@
 #include <QString>
 
 struct Abrufergebnis {
-    bool istAnzahl = false;  // the line is a count of new mails
+    // What the line says: a count of new mails, that none came, or anything else (an error).
+    enum class Art { Anzahl, KeineNeuen, Meldung };
+    Art art = Art::Meldung;
     qint64 anzahl = 0;
-    QString text;            // what the user is shown
+    QString text;  // what the user is shown
 };
 
 // A line of digits (spaces around them allowed, an empty line meaning 0) is a count, of any
-// size, and becomes "Sie haben n neue Nachrichten!"; every other text is shown as it came.
+// size, and becomes "Sie haben n neue Nachrichten!"; every other text is shown as it came. The
+// file is shared with abrufer, so its texts are read here and nowhere else: a text beginning
+// with "K" ("Keine neuen Nachrichten angekommen!") says that none came.
 Abrufergebnis AbrufergebnisDeuten(const QString& inhalt);

@@ -1,6 +1,7 @@
 #include "mailtolink.h"
 
 #include "textcodec.h"
+#include "texte.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -75,8 +76,7 @@ std::optional<MailtoFelder> MailtoLinkLesen(const QString& link)
             f.betreff = EinZeilig(*wert);
         } else if (n == QLatin1String("body") && !textGesehen) {
             textGesehen = true;
-            f.text = *wert;
-            f.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            f.text = Zeilenumbrueche(*wert, u"\n");
         }
     }
     return f;

@@ -31,25 +31,6 @@ QString NaechsteAdresse(QString& liste)
 }
 }  // namespace
 
-QString ZeilenumbruecheCrLf(const QString& text)
-{
-    QString aus;
-    aus.reserve(text.size() + text.size() / 32);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r')) {
-            aus += crlf;
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            aus += crlf;
-        } else {
-            aus += c;
-        }
-    }
-    return aus;
-}
-
 QString DatumDeutsch(const QDateTime& zeit)
 {
     static const char* const tage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag",

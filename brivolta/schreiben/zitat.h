@@ -11,10 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "texte.h"
 #include "verweise.h"
-
-// Every line break of the text (CR LF, LF alone, CR alone) as CR LF.
-QString ZeilenumbruecheCrLf(const QString& text);
 
 // The date and time at which writing begins, as the Gesendet field shows it:
 // "Samstag, 12. Dezember 2026 10:30:00" (German day and month names in full, day without a

@@ -32,25 +32,26 @@ private slots:
     void ergebnisDeuten_data()
     {
         QTest::addColumn<QString>("inhalt");
-        QTest::addColumn<bool>("anzahl");
+        QTest::addColumn<Abrufergebnis::Art>("art");
         QTest::addColumn<QString>("text");
-        QTest::newRow("drei") << "3\r\n" << true << "Sie haben 3 neue Nachrichten!";
-        QTest::newRow("eins, Mehrzahl bleibt") << "1\r\n" << true << "Sie haben 1 neue Nachrichten!";
-        QTest::newRow("leere Zeile") << "\r\n" << true << "Sie haben 0 neue Nachrichten!";
-        QTest::newRow("dreistellig") << "150\r\n" << true << "Sie haben 150 neue Nachrichten!";
-        QTest::newRow("mit Leerzeichen") << " 12 \r\n" << true << "Sie haben 12 neue Nachrichten!";
-        QTest::newRow("keine") << "Keine neuen Nachrichten angekommen!\r\n" << false
+        using Art = Abrufergebnis::Art;
+        QTest::newRow("drei") << "3\r\n" << Art::Anzahl << "Sie haben 3 neue Nachrichten!";
+        QTest::newRow("eins, Mehrzahl bleibt") << "1\r\n" << Art::Anzahl << "Sie haben 1 neue Nachrichten!";
+        QTest::newRow("leere Zeile") << "\r\n" << Art::Anzahl << "Sie haben 0 neue Nachrichten!";
+        QTest::newRow("dreistellig") << "150\r\n" << Art::Anzahl << "Sie haben 150 neue Nachrichten!";
+        QTest::newRow("mit Leerzeichen") << " 12 \r\n" << Art::Anzahl << "Sie haben 12 neue Nachrichten!";
+        QTest::newRow("keine") << "Keine neuen Nachrichten angekommen!\r\n" << Art::KeineNeuen
                                << "Keine neuen Nachrichten angekommen!\r\n";
-        QTest::newRow("Fehler") << "Fehler: Verbindung abgelehnt, -ERR\r\n" << false
+        QTest::newRow("Fehler") << "Fehler: Verbindung abgelehnt, -ERR\r\n" << Art::Meldung
                                 << "Fehler: Verbindung abgelehnt, -ERR\r\n";
     }
     void ergebnisDeuten()
     {
         QFETCH(QString, inhalt);
-        QFETCH(bool, anzahl);
+        QFETCH(Abrufergebnis::Art, art);
         QFETCH(QString, text);
         const Abrufergebnis e = AbrufergebnisDeuten(inhalt);
-        QCOMPARE(e.istAnzahl, anzahl);
+        QCOMPARE(e.art, art);
         QCOMPARE(e.text, text);
     }
 

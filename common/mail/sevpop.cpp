@@ -2,9 +2,9 @@
 
 #include "curlhilfe.h"
 
-#include <QFile>
+#include "dateien.h"
+
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,25 +18,64 @@ namespace {
 // Without any byte from the server for this long, the session counts as broken.
 constexpr int kWartezeitMs = 120000;
 
-// Renames without ever replacing an existing file.
-bool UmbenennenOhneErsetzen(const QString& von, const QString& nach)
-{
-    const QByteArray a = QFile::encodeName(von), b = QFile::encodeName(nach);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+// How many RETRs a server that takes commands in a row gets ahead of the answer being read;
+// they are topped up when half of them are answered, so one send carries several.
+constexpr int kVorlauf = 16;
+
+// A message file while it arrives: a hidden temporary name in the target folder, readable by
+// the owner only, removed again unless the file is put into place. (A fetcher that is killed
+// leaves it behind; abrufer removes such remnants when it starts.)
+class Eingangsdatei {
+public:
+    explicit Eingangsdatei(const QString& ordner) : m_name(PfadBytes(ordner) + "/.abruf-XXXXXX")
+    {
+        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            m_name.clear();
+    }
+    ~Eingangsdatei()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    Eingangsdatei(const Eingangsdatei&) = delete;
+    Eingangsdatei& operator=(const Eingangsdatei&) = delete;
+
+    bool offen() const { return m_fd >= 0; }
+
+    bool schreiben(const QByteArray& block)
+    {
+        for (qsizetype pos = 0; pos < block.size();) {
+            const ssize_t n = ::write(m_fd, block.constData() + pos, size_t(block.size() - pos));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            pos += n;
+        }
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: a hard link fails just the same when the name exists.
-    if (::link(a.constData(), b.constData()) != 0)
-        return false;
-    ::unlink(a.constData());
-    return true;
-}
+    }
+
+    // Gives the file its name `pfad`; an existing file is never replaced.
+    bool ablegen(const QString& pfad)
+    {
+        if (!DateiVerschieben(DateinameAusBytes(m_name), pfad))
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
 
 // Flushes everything written into the folder's file system, and the folder itself.
 bool OrdnerSichern(const QString& ordner)
 {
-    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(PfadBytes(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
@@ -78,6 +117,8 @@ void sevPOP::sitzungVerloren()
     m_groessen.clear();
     m_zuLoeschen.clear();
     m_ungesichert.clear();
+    m_unterwegs.clear();
+    m_befehleInFolge.reset();
     m_eingang.clear();
     m_eingangPos = 0;
 }
@@ -220,7 +261,7 @@ bool sevPOP::befehl(const QByteArray& text)
         fehler(KeineVerbindung, QStringLiteral("Es besteht keine Verbindung zum POP3-Server."));
         return false;
     }
-    return senden(text + "\r\n") && antwort();
+    return retrVerwerfen(0) && senden(text + "\r\n") && antwort();
 }
 
 bool sevPOP::senden(const QByteArray& zeilen)
@@ -258,7 +299,10 @@ bool sevPOP::antwort()
 
 bool sevPOP::nimmtBefehleInFolge()
 {
+    if (m_befehleInFolge)
+        return *m_befehleInFolge;
     QByteArray liste;
+    m_befehleInFolge = false;
     if (!befehl("CAPA") || !mehrzeilig([&](const QByteArray& block) {
             liste += block;
             return true;
@@ -266,20 +310,48 @@ bool sevPOP::nimmtBefehleInFolge()
         return false;
     for (const QByteArray& zeile : liste.split('\n'))
         if (zeile.trimmed().compare("PIPELINING", Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+            m_befehleInFolge = true;
+    return *m_befehleInFolge;
+}
+
+bool sevPOP::retrAnfordern(int nummer)
+{
+    if (!retrVerwerfen(nummer))
+        return false;
+    if (m_unterwegs.size() > kVorlauf / 2)
+        return true;
+    // The window is only opened once the server has said it takes commands in a row.
+    const int bis = nimmtBefehleInFolge() ? qMin(m_anzahl, nummer + kVorlauf - 1) : nummer;
+    if (!m_steht)
+        return false;
+    QByteArray zeilen;
+    for (int n = m_unterwegs.isEmpty() ? nummer : m_unterwegs.last() + 1; n <= bis; ++n) {
+        zeilen += "RETR " + QByteArray::number(n) + "\r\n";
+        m_unterwegs.append(n);
+    }
+    return zeilen.isEmpty() || senden(zeilen);
+}
+
+bool sevPOP::retrVerwerfen(int nummer)
+{
+    while (!m_unterwegs.isEmpty() && m_unterwegs.first() != nummer) {
+        m_unterwegs.removeFirst();
+        // A refused one has nothing after its status line.
+        if (antwort() ? !mehrzeilig([](const QByteArray&) { return true; }) : !m_steht)
+            return false;
+    }
+    return true;
 }
 
 bool sevPOP::mehrzeilig(const std::function<bool(const QByteArray&)>& ziel)
 {
+    // Handed over in blocks of 64 KiB or at the end: one write for a message of usual size.
+    constexpr qsizetype kBlock = 65536;
     QByteArray block;
+    block.reserve(kBlock + 1024);
     for (;;) {
         const qsizetype ende = m_eingang.indexOf('\n', m_eingangPos);
         if (ende < 0) {
-            // Hand over what is complete before waiting for more.
-            if (!block.isEmpty() && !ziel(block))
-                return false;
-            block.clear();
             if (!nachladen()) {
                 unterbrochen();
                 return false;
@@ -297,10 +369,10 @@ bool sevPOP::mehrzeilig(const std::function<bool(const QByteArray&)>& ziel)
             --laenge;
         }
         block.append(z, laenge);
-        if (block.size() >= 65536) {
+        if (block.size() >= kBlock) {
             if (!ziel(block))
                 return false;
-            block.clear();
+            block.resize(0);
         }
     }
 }
@@ -355,19 +427,19 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
 {
     if (!bereit(nummer))
         return false;
+    // A name that exists already is found when the file is put into place.
     const QFileInfo ziel(pfad);
     const QString ordner = ziel.absolutePath();
-    if (ziel.exists()) {
-        fehler(DateiFehler, QStringLiteral("Die Datei „%1“ gibt es schon; sie wird nicht überschrieben.").arg(pfad));
-        return false;
-    }
-    // Removed again unless it is renamed into place.
-    QTemporaryFile datei(ordner + QStringLiteral("/.abruf-XXXXXX"));
-    if (!datei.open()) {
+    Eingangsdatei datei(ordner);
+    if (!datei.offen()) {
         fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht angelegt werden.").arg(pfad));
         return false;
     }
-    if (!befehl("RETR " + QByteArray::number(nummer))) {
+    // RETR nummer is the first one on its way now; its answer comes next.
+    if (!retrAnfordern(nummer))
+        return false;
+    m_unterwegs.removeFirst();
+    if (!antwort()) {
         if (m_steht)
             fehler(Abgelehnt, QStringLiteral("Der Server „%1“ gibt die Nachricht Nummer %2 nicht heraus.")
                                   .arg(Server.trimmed()).arg(nummer), curlhilfe::AntwortText(m_letzteZeile));
@@ -376,7 +448,7 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
     bool schreibfehler = false;
     const bool ganz = mehrzeilig([&](const QByteArray& block) {
         // A full disk does not end the session: the rest of the answer is read and dropped.
-        if (!schreibfehler && datei.write(block) != block.size())
+        if (!schreibfehler && !datei.schreiben(block))
             schreibfehler = true;
         return true;
     });
@@ -385,17 +457,16 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
                                       "kam nicht vollständig an.").arg(Server.trimmed()).arg(nummer);
         return false;
     }
-    if (schreibfehler || !datei.flush() || datei.error() != QFileDevice::NoError) {
+    if (schreibfehler) {
         fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(pfad));
         return false;
     }
-    if (!UmbenennenOhneErsetzen(datei.fileName(), ziel.absoluteFilePath())) {
+    if (!datei.ablegen(ziel.absoluteFilePath())) {
         fehler(DateiFehler, QFileInfo::exists(pfad)
                                 ? QStringLiteral("Die Datei „%1“ gibt es schon; sie wird nicht überschrieben.").arg(pfad)
                                 : QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(pfad));
         return false;
     }
-    datei.setAutoRemove(false);
     m_ungesichert.insert(ordner);
     return true;
 }
@@ -424,6 +495,9 @@ void sevPOP::Trennen()
                 return;
             }
         }
+        // Answers to RETRs sent ahead for messages nobody asked for come first.
+        if (!retrVerwerfen(0))
+            return;
         // A server that takes commands in a row gets the DELEs in blocks, their answers read
         // after each block: no round trip per message. Others get one at a time.
         const qsizetype block = m_zuLoeschen.size() > 1 && nimmtBefehleInFolge() ? 100 : 1;

@@ -12,7 +12,9 @@
 // The connection is encrypted as TlsRegel() says. Every call blocks until it is done.
 // libcurl makes the connection (TLS, STLS, login); the commands after the login are ours, so
 // that no library ever ends a session with QUIT on its own: a session that fails is cut off
-// without QUIT, and no DELE is sent before the saved files are on disk.
+// without QUIT, and no DELE is sent before the saved files are on disk. Messages are best
+// saved in increasing order: a server that takes commands in a row then gets the next RETRs
+// ahead of time, and sends the next message while this one is written.
 #pragma once
 
 #include "mailtls.h"
@@ -87,8 +89,17 @@ private:
     // (true for "+OK"). A broken line ends the session.
     bool senden(const QByteArray& zeilen);
     bool antwort();
-    // True when the server's capabilities name PIPELINING (several commands sent at once).
+    // True when the server's capabilities name PIPELINING (several commands sent at once);
+    // asked once per session.
     bool nimmtBefehleInFolge();
+    // Makes RETR `nummer` the first command on its way whose answer is not read yet. To a
+    // server that takes commands in a row, the RETRs of the following messages go out with it,
+    // so that the server sends the next message while this one is written; the callers fetch
+    // in order. False when the line broke.
+    bool retrAnfordern(int nummer);
+    // Reads and drops the answers of RETRs sent ahead, up to the one for `nummer` (0: all):
+    // messages the caller passed over. False when the line broke.
+    bool retrVerwerfen(int nummer);
     // The lines of a multi-line answer up to its end mark, unstuffed, each with its line end,
     // handed to `ziel` in blocks; false (session ended) when the line breaks first.
     bool mehrzeilig(const std::function<bool(const QByteArray&)>& ziel);
@@ -106,6 +117,8 @@ private:
     QList<qint64> m_groessen;
     QList<int> m_zuLoeschen;      // marked for deletion, sent by Trennen()
     QSet<QString> m_ungesichert;  // folders with saved files not yet flushed to disk
+    QList<int> m_unterwegs;       // RETRs sent, their answers not read yet, in order
+    std::optional<bool> m_befehleInFolge;
     QByteArray m_eingang;         // received, not yet taken
     qsizetype m_eingangPos = 0;
     int m_fehlernummer = 0;

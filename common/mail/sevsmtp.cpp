@@ -4,6 +4,7 @@
 #include "curlhilfe.h"
 #include "dateien.h"
 #include "gmimehilfe.h"
+#include "texte.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -213,8 +214,7 @@ QByteArray sevSMTP::MailErzeugen()
     QString text = Nachricht;
     if (!Zusatztext.isEmpty())
         text += QStringLiteral("\n\n") + Zusatztext;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = Zeilenumbrueche(text, u"\n").toUtf8();
     Ref<GMimeTextPart> textteil(g_mime_text_part_new_with_subtype("plain"));
     {
         Ref<GMimeStream> strom(g_mime_stream_mem_new_with_buffer(utf8.constData(), size_t(utf8.size())));
@@ -264,6 +264,8 @@ QByteArray sevSMTP::MailErzeugen()
     return QByteArray(reinterpret_cast<const char*>(puffer->data), qsizetype(puffer->len));
 }
 
+// Sending reads as its steps: the envelope (sender and recipients), the data (the mail),
+// the transfer, and what the server's answers come to.
 int sevSMTP::Senden()
 {
     fehler({});
@@ -272,33 +274,55 @@ int sevSMTP::Senden()
         return -1;
     }
     Start();
-    QStringList empfaenger;
+    Umschlag u;
+    if (!umschlagBilden(u))
+        return -1;
+    const QByteArray mail = MailErzeugen();
+    if (mail.isEmpty())
+        return -1;
+    const CURLcode code = uebertragen(u, mail);
+    if (code != CURLE_OK) {
+        fehlschlagDeuten(code, u);
+        // The connection may stand in the middle of DATA: drop it, so no end mark ever follows.
+        m_sitzung->abbrechen();
+        m_sitzung.reset();
+        return -1;
+    }
+    if (!SendeKopie.isEmpty() && !DateiErsetzen(SendeKopie, mail))
+        fehler(QStringLiteral("Die Mail wurde versendet, aber die Kopie „%1“ konnte nicht geschrieben werden.").arg(SendeKopie));
+    return int(u.empfaenger.size());
+}
+
+bool sevSMTP::umschlagBilden(Umschlag& u)
+{
     for (const QString* feld : {&An, &Cc, &Bcc})
         for (const Ref<InternetAddress>& a : Postfaecher(*feld))
-            if (!empfaenger.contains(AdresseVon(a), Qt::CaseInsensitive))
-                empfaenger << AdresseVon(a);
-    if (empfaenger.isEmpty()) {
+            if (!u.empfaenger.contains(AdresseVon(a), Qt::CaseInsensitive))
+                u.empfaenger << AdresseVon(a);
+    if (u.empfaenger.isEmpty()) {
         fehler(KeinEmpfaengerText);
-        return -1;
+        return false;
     }
     const QList<Ref<InternetAddress>> absender = Postfaecher(AbsenderAdresse);
     if (absender.isEmpty()) {
         fehler(QStringLiteral("Es wurde keine gültige Absender-Adresse angegeben."));
-        return -1;
+        return false;
     }
-    const QByteArray mail = MailErzeugen();
-    if (mail.isEmpty())
-        return -1;
+    u.absender = AdresseVon(absender[0]);
+    return true;
+}
 
+CURLcode sevSMTP::uebertragen(const Umschlag& u, const QByteArray& mail)
+{
     CURL* h = m_sitzung->h;
     m_sitzung->neuerVorgang();
     curl_slist* rcpt = nullptr;
-    for (const QString& a : std::as_const(empfaenger))
+    for (const QString& a : u.empfaenger)
         rcpt = curl_slist_append(rcpt, ("<" + a + ">").toUtf8().constData());
     Versand v{&mail, 0, m_sitzung.get()};
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(h, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, ("<" + AdresseVon(absender[0]) + ">").toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, ("<" + u.absender + ">").toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt);
     // Every RCPT is tried, so that refused recipients can all be named.
 #if LIBCURL_VERSION_NUM >= 0x080200
@@ -315,9 +339,13 @@ int sevSMTP::Senden()
     const CURLcode code = curl_easy_perform(h);
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
     curl_slist_free_all(rcpt);
+    return code;
+}
 
+void sevSMTP::fehlschlagDeuten(CURLcode code, const Umschlag& u)
+{
     const auto& abgelehnt = m_sitzung->abgelehnteEmpfaenger;
-    if (code != CURLE_OK && !abgelehnt.isEmpty()) {
+    if (!abgelehnt.isEmpty()) {
         const QByteArray zeile = abgelehnt.first().second;
         // Not every refusal at RCPT is about the address: the server may want a login
         // first, or be unable to take mail just now.
@@ -333,7 +361,7 @@ int sevSMTP::Senden()
             fehler(QStringLiteral("Der Server „%1“ nimmt die Mail zur Zeit nicht an. Bitte später noch einmal "
                                   "versuchen.").arg(Server.trimmed()), zeile);
             m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
-        } else if (abgelehnt.size() >= empfaenger.size()) {
+        } else if (abgelehnt.size() >= u.empfaenger.size()) {
             fehler(KeinEmpfaengerText, zeile);
         } else {
             QStringList namen;
@@ -346,32 +374,20 @@ int sevSMTP::Senden()
                    zeile);
             m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
         }
-        // The connection stands in the middle of DATA: drop it, so no end mark ever follows.
-        m_sitzung->abbrechen();
-        m_sitzung.reset();
-        return -1;
+        return;
     }
-    if (code != CURLE_OK) {
-        const QByteArray zeile = m_sitzung->letzteFehlerzeile;
-        const QString fehlerPuffer = QString::fromUtf8(m_sitzung->fehlerPuffer);
-        QString text;
-        if (fehlerPuffer.startsWith(QLatin1String("MAIL failed")))
-            text = QStringLiteral("Der Server hat die Absender-Adresse %1 nicht angenommen.").arg(AdresseVon(absender[0]));
-        else if (!zeile.isEmpty() && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR))
-            text = QStringLiteral("Der Server „%1“ hat die Mail nicht angenommen.").arg(Server.trimmed());
-        else
-            text = curlhilfe::Beschreibung(code, *m_sitzung, Server, Port);
-        fehler(text, zeile);
-        if (!m_serverantwort.isEmpty())
-            m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
-        m_sitzung->abbrechen();
-        m_sitzung.reset();
-        return -1;
-    }
-
-    if (!SendeKopie.isEmpty() && !DateiErsetzen(SendeKopie, mail))
-        fehler(QStringLiteral("Die Mail wurde versendet, aber die Kopie „%1“ konnte nicht geschrieben werden.").arg(SendeKopie));
-    return int(empfaenger.size());
+    const QByteArray zeile = m_sitzung->letzteFehlerzeile;
+    const QString fehlerPuffer = QString::fromUtf8(m_sitzung->fehlerPuffer);
+    QString text;
+    if (fehlerPuffer.startsWith(QLatin1String("MAIL failed")))
+        text = QStringLiteral("Der Server hat die Absender-Adresse %1 nicht angenommen.").arg(u.absender);
+    else if (!zeile.isEmpty() && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR))
+        text = QStringLiteral("Der Server „%1“ hat die Mail nicht angenommen.").arg(Server.trimmed());
+    else
+        text = curlhilfe::Beschreibung(code, *m_sitzung, Server, Port);
+    fehler(text, zeile);
+    if (!m_serverantwort.isEmpty())
+        m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
 }
 
 void sevSMTP::Trennen()

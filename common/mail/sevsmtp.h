@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <curl/curl.h>
+
 #include <memory>
 
 namespace curlhilfe {
@@ -88,8 +90,18 @@ protected:
     virtual TlsArt Verschluesselung() const;
 
 private:
+    // Who the mail is from and to, as the server is told (MAIL FROM, RCPT TO).
+    struct Umschlag {
+        QString absender;
+        QStringList empfaenger;  // each address once
+    };
     void fehler(const QString& text, const QByteArray& zeile = {});
     bool verbinden(TlsArt art);
+    // The steps of Senden: the envelope from the fields (false, with the text, when it has
+    // no recipient or no sender), the transfer of the mail, and the text for a failed one.
+    bool umschlagBilden(Umschlag& u);
+    CURLcode uebertragen(const Umschlag& u, const QByteArray& mail);
+    void fehlschlagDeuten(CURLcode code, const Umschlag& u);
 
     std::unique_ptr<curlhilfe::Sitzung> m_sitzung;
     QByteArray m_adresse;

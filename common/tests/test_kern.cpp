@@ -92,6 +92,30 @@ private slots:
 
     // A prefix cut inside its last character: one U+FFFD for that character, whatever its
     // length; a genuine U+FFFD at the end stays.
+    // Every kind of line break, alone and mixed, becomes the one asked for; nothing else changes.
+    void zeilenumbrueche_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("crlf");
+        QTest::addColumn<QString>("lf");
+        QTest::newRow("leer") << "" << "" << "";
+        QTest::newRow("ohne Umbruch") << "Grüße" << "Grüße" << "Grüße";
+        QTest::newRow("CR LF") << "a\r\nb" << "a\r\nb" << "a\nb";
+        QTest::newRow("LF allein") << "a\nb\n" << "a\r\nb\r\n" << "a\nb\n";
+        QTest::newRow("CR allein") << "a\rb" << "a\r\nb" << "a\nb";
+        QTest::newRow("LF CR ist zwei") << "a\n\rb" << "a\r\n\r\nb" << "a\n\nb";
+        QTest::newRow("gemischt") << "\r\r\n\n." << "\r\n\r\n\r\n." << "\n\n\n.";
+        QTest::newRow("am Ende CR") << "a\r" << "a\r\n" << "a\n";
+    }
+    void zeilenumbrueche()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, crlf);
+        QFETCH(QString, lf);
+        QCOMPARE(ZeilenumbruecheCrLf(text), crlf);
+        QCOMPARE(Zeilenumbrueche(text, u"\n"), lf);
+    }
+
     void textAbgeschnitten_data()
     {
         QTest::addColumn<QByteArray>("bytes");

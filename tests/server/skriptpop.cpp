@@ -108,6 +108,7 @@ void Zeilenserver::bedienen(int fd)
             eingang.append(puffer, n);
             continue;
         }
+        m_aufEinmal = qMax<int>(m_aufEinmal, int(eingang.count('\n')));
         const QByteArray zeile = eingang.left(nl).trimmed();
         eingang.remove(0, nl + 1);
         {
@@ -151,7 +152,8 @@ bool SkriptPop3::antworten(const QByteArray& zeile, QByteArray& antwort)
     const bool gibt = nummer >= 1 && nummer <= m_mails.size() && !m_mails[nummer - 1].isNull() &&
                       !m_markiert.contains(nummer);
     if (wort == "CAPA") {
-        antwort = "+OK\r\nUSER\r\nUIDL\r\n" + QByteArray(m_stls ? "STLS\r\n" : "") + ".\r\n";
+        antwort = "+OK\r\nUSER\r\nUIDL\r\n" + QByteArray(m_stls ? "STLS\r\n" : "") +
+                  QByteArray(m_pipelining ? "PIPELINING\r\n" : "") + ".\r\n";
     } else if (wort == "STLS") {
         antwort = "-ERR nicht verfügbar\r\n";
     } else if (wort == "USER") {

@@ -18,8 +18,10 @@
 //   pop.retrAblehnen(2);                                  // "-ERR" to RETR 2
 //   pop.abschneiden(2, 995);                              // RETR 2: 995 bytes, then hang up
 //   pop.groesseVorgeben(2, 100);                          // LIST says 100 for message 2
+//   pop.befehleInFolge(true);                             // CAPA names PIPELINING
 //   QVERIFY(pop.start());
 //   ... pop.befehle()     every command line, in order, over all connections
+//   ... pop.befehleAufEinmal()  the most commands that arrived before the first was answered
 //   ... pop.endgueltig()  the message numbers whose deletion a QUIT made final
 //   ... pop.nachrichten() what is left in the mailbox
 #pragma once
@@ -52,6 +54,9 @@ public:
     quint16 port() const { return m_port; }
     int verbindungen() const { return m_verbindungen; }
     QStringList zeilen() const;
+    // The most lines that had arrived before the first of them was answered: more than one
+    // means the client sent commands in a row.
+    int zeilenAufEinmal() const { return m_aufEinmal; }
 
 private:
     void bedienen(int fd);
@@ -63,6 +68,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_ende{false};
     std::atomic<int> m_verbindungen{0};
+    std::atomic<int> m_aufEinmal{0};
     mutable QMutex m_sperre;
     QStringList m_zeilen;
     std::thread m_faden;
@@ -80,12 +86,14 @@ public:
     void abschneiden(int nummer, qint64 bytes) { m_schnitt.insert(nummer, bytes); }
     void groesseVorgeben(int nummer, qint64 groesse) { m_groessen.insert(nummer, groesse); }
     void stlsAnbieten(bool an) { m_stls = an; }  // names STLS in CAPA (and refuses it)
+    void befehleInFolge(bool an) { m_pipelining = an; }  // names PIPELINING in CAPA
 
     bool start(const char* adresse = "127.0.0.1") { return m_server.start(adresse); }
     quint16 port() const { return m_server.port(); }
     int verbindungen() const { return m_server.verbindungen(); }
 
     QStringList befehle() const { return m_server.zeilen(); }
+    int befehleAufEinmal() const { return m_server.zeilenAufEinmal(); }
     QList<int> endgueltig() const;
     QList<QByteArray> nachrichten() const;
 
@@ -97,6 +105,7 @@ private:
     QMap<int, qint64> m_schnitt;
     QMap<int, qint64> m_groessen;
     bool m_stls = false;
+    bool m_pipelining = false;
     QSet<int> m_markiert;  // of the current session
     bool m_angemeldet = false;
     mutable QMutex m_sperre;
