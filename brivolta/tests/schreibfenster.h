@@ -1,11 +1,8 @@
-// The main window of a throw-away installation, shown and active, for the tests of writing,
-// sending and drafts: fixture mails into a folder, opening one of them, a new mail.
+// The main window, shown and active with the inbox listed, for the tests of writing, sending and
+// drafts: fixture mails into a folder, opening one of them, a new mail.
 #pragma once
 
-#include "form1.h"
-#include "konto.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
+#include "hauptfenster.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,10 +15,7 @@
 
 namespace schreibtest {
 
-inline QString fixture(const QString& name)
-{
-    return qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/brivolta/tests/fixtures/schreiben/") + name;
-}
+inline QString fixture(const QString& name) { return fixturePfad(QStringLiteral("schreiben"), name); }
 
 // A mail with two recipients, a CC, an attachment and a body that begins with empty lines.
 inline const QString treffenMail = QStringLiteral("20250502_090000_1.eml");
@@ -31,41 +25,15 @@ inline const QString quittungMail = QStringLiteral("20250503_101500_1.eml");
 // The files of a folder, sorted by name.
 inline QStringList dateien(const QString& ordner) { return QDir(ordner).entryList(QDir::Files, QDir::Name); }
 
-struct Schreibfenster {
-    Testinstallation inst;
-    SkriptPlattform sp;
-    std::unique_ptr<Form1> f;
-
-    explicit Schreibfenster(const QStringList& konto = Testinstallation::StandardKonto())
+struct Schreibfenster : Hauptfenster<> {
+    explicit Schreibfenster(const QStringList& konto = Testinstallation::StandardKonto()) : Hauptfenster(konto)
     {
-        inst.kontoSchreiben(konto);
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        inst.werte.Fenstertitel = BrivoltaFenstertitel();
-        f = std::make_unique<Form1>(inst.werte);
-        f->Laden();
-        f->show();
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        f->OrdnerIndexAufbauen();
-        f->LstMails->setFocus();
-        QTRY_VERIFY(f->LstMails->hasFocus());
+        listeZeigen();
         sp.leeren();
     }
 
     // Copies a fixture mail into a folder of the installation.
-    void ablegen(const QString& name, const QString& ordner) const { QFile::copy(fixture(name), ordner + name); }
-
-    // Opens the mail `name` of `ordner` from the message list, as Enter does.
-    void oeffnen(const QString& ordner, const QString& name)
-    {
-        f->OrdnerOeffnen(ordner);
-        const int zeile = int(f->ablage.Dateinamen.indexOf(name));
-        QVERIFY2(zeile >= 0, qPrintable(name));
-        f->LstMails->show();
-        f->LstMails->setFocus();
-        f->LstMails->setCurrentRow(zeile);
-        QTest::keyClick(f->LstMails, Qt::Key_Return);
-    }
+    static void ablegen(const QString& name, const QString& ordner) { Hauptfenster::ablegen(QStringLiteral("schreiben"), {name}, ordner); }
 
     // A new, empty mail from the message list.
     void neueMail()

@@ -2,9 +2,7 @@
 // the message list removes again, saving all into the attachments folder; attachments named
 // to reach outside or to hit the installation's own files.
 #include "anlagen.h"
-#include "form1.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
+#include "hauptfenster.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,7 +14,6 @@
 
 namespace {
 
-const QString Fixtures = qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/brivolta/tests/fixtures/anlagen/");
 const QString ZweiAnlagen = QStringLiteral("20100417_180751_1.eml");
 const QString BoeseNamen = QStringLiteral("20100418_090000.eml");
 
@@ -27,29 +24,21 @@ QMap<QString, QByteArray> Inhalt(const QString& ordner)
     QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        QFile f(p);
-        f.open(QIODevice::ReadOnly);
-        r.insert(QDir(ordner).relativeFilePath(p), f.readAll());
+        r.insert(QDir(ordner).relativeFilePath(p), dateiBytes(p));
     }
     return r;
 }
 
-// The main window with one mail of the fixtures opened in the inbox.
-struct Lesefenster {
-    Testinstallation inst;
-    SkriptPlattform sp;
-    Form1 f{inst.werte};
+// The main window with one mail of the fixtures opened from the inbox's list.
+struct Lesefenster : Hauptfenster<> {
     explicit Lesefenster(const QString& mail)
     {
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        QFile::copy(Fixtures + mail, inst.werte.PosteingangPfad + mail);
-        f.OrdnerOeffnen(inst.werte.PosteingangPfad);
-        f.ablage.AktDateiname = mail;
-        f.MailAnzeigen();
+        ablegen(QStringLiteral("anlagen"), {mail}, inst.werte.PosteingangPfad);
+        oeffnen(inst.werte.PosteingangPfad, mail);
     }
     void taste(int code)
     {
-        f.LstAttachments_KeyPress(code);
+        f->LstAttachments_KeyPress(code);
     }
     QString kopien() const { return AnlagenKopienOrdner(inst.werte.AppPfad); }
 };
@@ -116,10 +105,10 @@ private slots:
     void oeffnen()
     {
         Lesefenster l(ZweiAnlagen);
-        QCOMPARE(l.f.LstAttachments->count(), 2);
-        l.f.LstAttachments_GotFocus();
-        QCOMPARE(l.f.LstAttachments->currentRow(), 0);
-        l.f.LstAttachments->setCurrentRow(1);
+        QCOMPARE(l.f->LstAttachments->count(), 2);
+        l.f->LstAttachments_GotFocus();
+        QCOMPARE(l.f->LstAttachments->currentRow(), 0);
+        l.f->LstAttachments->setCurrentRow(1);
         l.taste(13);
         const QString kopie = l.kopien() + "b.txt";
         QCOMPARE(Inhalt(l.kopien()), (QMap<QString, QByteArray>{{"b.txt", "Inhalt B\n"}}));
@@ -127,12 +116,12 @@ private slots:
         QCOMPARE(l.sp.von("Oeffnen")[0].text, QUrl::fromLocalFile(kopie).toString());
 
         // Again, and by double click: a copy of its own, the first stays as it is.
-        l.f.LstAttachments_DblClick();
+        l.f->LstAttachments_DblClick();
         QCOMPARE(l.sp.von("Oeffnen").size(), 2);
         QCOMPARE(l.sp.von("Oeffnen")[1].text, QUrl::fromLocalFile(l.kopien() + "b_2.txt").toString());
         l.inst.anlegen(".anlagenkopien/fremd.txt", "bleibt");
 
-        l.f.LstMails_GotFocus();
+        l.f->LstMails_GotFocus();
         QCOMPARE(Inhalt(l.kopien()), (QMap<QString, QByteArray>{{"fremd.txt", "bleibt"}}));
         QVERIFY(l.sp.meldungen().isEmpty());
     }
@@ -142,53 +131,48 @@ private slots:
     void tastenRundgang()
     {
         Lesefenster l(ZweiAnlagen);
-        l.inst.werte.Fenstertitel = BrivoltaFenstertitel();
-        l.f.show();
-        l.f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&l.f));
-        l.f.LstMails->setFocus();
-        QTRY_VERIFY(l.f.LstMails->hasFocus());
-        QTest::keyClick(l.f.LstMails, Qt::Key_Return);
-        QTRY_VERIFY(l.f.LstAttachments->isVisible());
-        QVERIFY(l.f.MDAnlagenSpeichern->isEnabled());
-        l.f.LstAttachments->setFocus();
-        QTRY_VERIFY(l.f.LstAttachments->hasFocus());
-        QCOMPARE(l.f.LstAttachments->currentRow(), 0);
-        QTest::keyClick(l.f.LstAttachments, Qt::Key_Down);
-        QTest::keyClick(l.f.LstAttachments, Qt::Key_Return);
+        l.zeigen();
+        l.oeffnen(l.inst.werte.PosteingangPfad, ZweiAnlagen);
+        QTRY_VERIFY(l.f->LstAttachments->isVisible());
+        QVERIFY(l.f->MDAnlagenSpeichern->isEnabled());
+        l.f->LstAttachments->setFocus();
+        QTRY_VERIFY(l.f->LstAttachments->hasFocus());
+        QCOMPARE(l.f->LstAttachments->currentRow(), 0);
+        QTest::keyClick(l.f->LstAttachments, Qt::Key_Down);
+        QTest::keyClick(l.f->LstAttachments, Qt::Key_Return);
         QVERIFY(QFile::exists(l.kopien() + "b.txt"));
         QCOMPARE(l.sp.von("Oeffnen").size(), 1);
-        QTest::keyClick(l.f.LstAttachments, Qt::Key_Escape);
-        QTRY_VERIFY(l.f.LstMails->hasFocus());
+        QTest::keyClick(l.f->LstAttachments, Qt::Key_Escape);
+        QTRY_VERIFY(l.f->LstMails->hasFocus());
         QVERIFY(!QFile::exists(l.kopien() + "b.txt"));
-        QVERIFY(l.f.isVisible());
+        QVERIFY(l.f->isVisible());
     }
 
     // Escape leaves the mail for the message list.
     void escape()
     {
         Lesefenster l(ZweiAnlagen);
-        l.f.show();
-        l.f.LstMails->hide();
-        l.f.LstAttachments->show();
+        l.f->show();
+        l.f->LstMails->hide();
+        l.f->LstAttachments->show();
         l.taste(27);
-        QVERIFY(!l.f.LstMails->isHidden());
-        QVERIFY(!l.f.LblStatus->isHidden());
-        QVERIFY(l.f.LstAttachments->isHidden());
+        QVERIFY(!l.f->LstMails->isHidden());
+        QVERIFY(!l.f->LblStatus->isHidden());
+        QVERIFY(l.f->LstAttachments->isHidden());
     }
 
     // Saving all writes both and names both; a second time the files get names of their own.
     void alleSpeichern()
     {
         Lesefenster l(ZweiAnlagen);
-        l.f.MDAnlagenSpeichern_Click();
+        l.f->MDAnlagenSpeichern_Click();
         const QString anlagen = l.inst.werte.AnlagenPfad;
         QCOMPARE(Inhalt(anlagen),
                  (QMap<QString, QByteArray>{{"a.pdf", "%PDF-1.4 Inhalt A\n"}, {"b.txt", "Inhalt B\n"}}));
         QCOMPARE(l.sp.meldungen(), QStringList{"Folgende Anlagen wurden gespeichert:\r\na.pdf\r\nb.txt\r\n"});
         QCOMPARE(l.sp.von("Meldung")[0].titel, QString("Information"));
-        QVERIFY(l.f.CmdMoment->isHidden());
-        QCOMPARE(l.f.CmdMoment->text(), QString("Anlagen werden gespeichert..."));
+        QVERIFY(l.f->CmdMoment->isHidden());
+        QCOMPARE(l.f->CmdMoment->text(), QString("Anlagen werden gespeichert..."));
         const QString warten = l.inst.pfad("warten.mp3");
         QStringList medien;
         for (const auto& a : l.sp.von("Medien"))
@@ -197,7 +181,7 @@ private slots:
 
         l.sp.leeren();
         l.inst.anlegen("anlagen/a.pdf", "eigene Datei");
-        l.f.MDAnlagenSpeichern_Click();
+        l.f->MDAnlagenSpeichern_Click();
         QCOMPARE(l.sp.meldungen(), QStringList{"Folgende Anlagen wurden gespeichert:\r\na_2.pdf\r\nb_2.txt\r\n"});
         QCOMPARE(l.inst.lesen("anlagen/a.pdf"), QByteArray("eigene Datei"));
         QCOMPARE(Inhalt(anlagen).size(), 4);
@@ -208,7 +192,7 @@ private slots:
     void boeseNamen()
     {
         Lesefenster l(BoeseNamen);
-        QCOMPARE(l.f.LstAttachments->count(), 4);
+        QCOMPARE(l.f->LstAttachments->count(), 4);
         const QString wurzel = QFileInfo(l.inst.werte.AppPfad).dir().absolutePath();  // above the installation
         const QByteArray konto = l.inst.lesen("mail.mkd");
         l.inst.anlegen("anlagen/passwd", "vorher");
@@ -220,14 +204,14 @@ private slots:
                 const QStringList roh = {"../../x (0.01 KB)", "/etc/passwd (0.01 KB)", "mail.mkd (0.01 KB)",
                                          ".hidden (0.01 KB)"};
                 for (int i = 0; i < 4; ++i)
-                    l.f.LstAttachments->item(i)->setText(roh[i]);
+                    l.f->LstAttachments->item(i)->setText(roh[i]);
             }
             for (int i = 0; i < 4; ++i) {
-                l.f.LstAttachments->setCurrentRow(i);
+                l.f->LstAttachments->setCurrentRow(i);
                 l.taste(13);
             }
             // the rendering is repeated by saving: the raw entries are used for opening only
-            l.f.MDAnlagenSpeichern_Click();
+            l.f->MDAnlagenSpeichern_Click();
         }
 
         QCOMPARE(l.inst.lesen("mail.mkd"), konto);
@@ -244,10 +228,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(wurzel + "/x"));
         QVERIFY(!QFileInfo::exists(l.inst.pfad("x")));
         QCOMPARE(l.sp.von("Oeffnen").size(), 8);
-        QVERIFY(!l.f.ablage.GeoeffneteAnlagen.isEmpty());
+        QVERIFY(!l.f->ablage.GeoeffneteAnlagen.isEmpty());
 
         // Removing the opened copies leaves the account and every other file alone.
-        l.f.LstMails_GotFocus();
+        l.f->LstMails_GotFocus();
         QCOMPARE(l.inst.lesen("mail.mkd"), konto);
         QVERIFY(QDir(l.kopien()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(Inhalt(l.inst.werte.AnlagenPfad).size(), 9);

@@ -1,10 +1,8 @@
 // The header area: the word under a double click, web addresses, the address lookup, and the
 // keys of the six text fields in the reading and writing states.
-#include "form1.h"
+#include "hauptfenster.h"
 #include "kopfbereich.h"
 #include "lookup.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,26 +21,17 @@ struct Probe : Form1 {
 };
 
 // A main window, shown and active, in the reading state with a mail's texts in the fields.
-struct Lesefenster {
-    Testinstallation inst;
-    SkriptPlattform sp;
-    std::unique_ptr<Probe> f;
-
+struct Lesefenster : Hauptfenster<Probe> {
     Lesefenster()
     {
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        f = std::make_unique<Probe>(inst.werte);
-        f->Laden();
-        f->show();
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        zeigen();
         f->LstMails->hide();
         f->KopfEinblenden();
         f->LstVon->addItem("Max Muster <max@example.de>");
         f->TxtSetzen(1, "erika@example.de");
         f->TxtSetzen(4, "Betreff");
-        f->ablage.MailText = "Der Text der Mail.";
-        f->TxtSetzen(5, f->ablage.MailText);
+        f->MailTextSetzen("Der Text der Mail.");
+        f->TxtSetzen(5, f->MailText());
         f->TxtKoerper->setFocus();
         QTRY_VERIFY(f->TxtKoerper->hasFocus());
         sp.leeren();

@@ -1,8 +1,6 @@
 // The message list's reading commands with real key events: opening, deleting, Ctrl+A, the
 // folder list, quitting, the attachments folder, the header information and saving as text.
-#include "form1.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
+#include "hauptfenster.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,36 +11,20 @@
 #include <QtTest>
 
 namespace {
-const QString fixtures = qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/brivolta/tests/fixtures/lesen/");
 
 // The fixture mails, newest first as the list shows them.
 const QStringList fixtureMails{"20250416_101500_1.eml", "20250415_080000_1.eml", "20250414_120000_1.eml",
                                "20250413_090000_1.eml", "20250412_073000_1.eml"};
 
-// An installation with the main window shown and active, the message list of `ordner` built
+// The main window shown and active, the message list of `ordner` (the inbox when empty) built
 // and focused.
-struct Fenster {
-    Testinstallation inst;
-    SkriptPlattform sp;
-    std::unique_ptr<Form1> f;
-
+struct Fenster : Hauptfenster<> {
     explicit Fenster(const QStringList& mails = fixtureMails, QString ordner = {})
     {
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        inst.werte.Fenstertitel = BrivoltaFenstertitel();
         if (ordner.isEmpty())
             ordner = inst.werte.PosteingangPfad;
-        for (const QString& m : mails)
-            QFile::copy(fixtures + m, ordner + m);
-        f = std::make_unique<Form1>(inst.werte);
-        f->Laden();
-        f->OrdnerSetzen(ordner);
-        f->show();
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        f->OrdnerIndexAufbauen();
-        f->LstMails->setFocus();
-        QTRY_VERIFY(f->LstMails->hasFocus());
+        ablegen(QStringLiteral("lesen"), mails, ordner);
+        listeZeigen(ordner);
     }
 
     bool imOrdner(const QString& ordnerPfad, const QString& name) const { return QFile::exists(ordnerPfad + name); }
@@ -153,7 +135,7 @@ private slots:
         Fenster t;
         Form1& f = *t.f;
         const QString ein = t.inst.werte.PosteingangPfad, weg = t.inst.werte.GeloeschtePfad;
-        QFile::copy(fixtures + fixtureMails[0], weg + fixtureMails[1]);  // an older file of that name
+        QFile::copy(fixturePfad("lesen", fixtureMails[0]), weg + fixtureMails[1]);  // an older file of that name
         t.zeile(1);
         t.taste(f.LstMails, Qt::Key_Delete);
         QVERIFY(!t.imOrdner(ein, fixtureMails[1]));

@@ -1,9 +1,7 @@
 // The folder list of the main window: its entries, the click that keeps the user inside the
 // installation folder, opening a folder, deleting an empty user folder and creating a folder.
-#include "form1.h"
+#include "hauptfenster.h"
 #include "kopfindex.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,35 +13,27 @@
 namespace {
 
 // An installation with its five mail folders and the folder list set to it.
-struct Ordnerfenster {
-    Testinstallation inst;
-    SkriptPlattform sp;
-    Form1 f{inst.werte};
-    Ordnerfenster()
-    {
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        f.Laden();
-        f.Dir1PfadSetzen(inst.werte.AppPfad);
-    }
+struct Ordnerfenster : Hauptfenster<> {
+    Ordnerfenster() { f->Dir1PfadSetzen(inst.werte.AppPfad); }
     // The entry of a subfolder by its name; -1 when there is none.
     int nummer(const QString& name) const
     {
-        for (int i = 0; i < f.Dir1Anzahl(); ++i)
-            if (QFileInfo(f.Dir1Eintrag(i)).fileName() == name)
+        for (int i = 0; i < f->Dir1Anzahl(); ++i)
+            if (QFileInfo(f->Dir1Eintrag(i)).fileName() == name)
                 return i;
         return -1;
     }
     QStringList unterordner() const
     {
         QStringList r;
-        for (int i = 0; i < f.Dir1Anzahl(); ++i)
-            r << QFileInfo(f.Dir1Eintrag(i)).fileName();
+        for (int i = 0; i < f->Dir1Anzahl(); ++i)
+            r << QFileInfo(f->Dir1Eintrag(i)).fileName();
         return r;
     }
-    void waehlen(const QString& name) { f.Dir1Auswaehlen(nummer(name)); }
+    void waehlen(const QString& name) { f->Dir1Auswaehlen(nummer(name)); }
     void taste(int code)
     {
-        f.Dir1_KeyDown(code, 0);
+        f->Dir1_KeyDown(code, 0);
     }
     bool ordner(const QString& name) const { return QFileInfo(inst.pfad(name)).isDir(); }
 };
@@ -62,15 +52,15 @@ private slots:
         Ordnerfenster o;
         QVERIFY(QDir().mkdir(o.inst.pfad("archiv")));
         QVERIFY(QDir().mkdir(o.inst.pfad(".versteckt")));
-        o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
+        o.f->Dir1PfadSetzen(o.inst.werte.AppPfad);
         QCOMPARE(o.unterordner(),
                  QStringList({"anlagen", "archiv", "Entwürfe", "Gelöschte Mails", "Gesendete Mails", "Posteingang"}));
         const QString ich = QDir::cleanPath(o.inst.werte.AppPfad);
-        QCOMPARE(o.f.Dir1Eintrag(-1), ich);
-        QCOMPARE(o.f.Dir1Eintrag(-2), QFileInfo(ich).path());
-        QCOMPARE(o.f.Dir1Eintrag(-o.f.ablage.Dir1Oben), QString("/"));
-        QCOMPARE(o.f.Dir1Eintrag(0), ich + "/anlagen");
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
+        QCOMPARE(o.f->Dir1Eintrag(-1), ich);
+        QCOMPARE(o.f->Dir1Eintrag(-2), QFileInfo(ich).path());
+        QCOMPARE(o.f->Dir1Eintrag(-o.f->ablage.Dir1Oben), QString("/"));
+        QCOMPARE(o.f->Dir1Eintrag(0), ich + "/anlagen");
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, 0);
     }
 
     // Clicking the installation folder's own line, or a parent's, selects the first subfolder.
@@ -78,13 +68,13 @@ private slots:
     {
         Ordnerfenster o;
         for (int nummer : {-1, -2}) {
-            o.f.Dir1Auswaehlen(3);
-            o.f.setWindowTitle("Titel");
-            o.f.Dir1->setCurrentRow(o.f.ablage.Dir1Oben + nummer);
-            QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
-            QCOMPARE(o.f.Dir1Nummer(), 0);
-            QCOMPARE(o.f.windowTitle(), QString());
-            QVERIFY(o.f.Timer1Msg->isActive());
+            o.f->Dir1Auswaehlen(3);
+            o.f->setWindowTitle("Titel");
+            o.f->Dir1->setCurrentRow(o.f->ablage.Dir1Oben + nummer);
+            QCOMPARE(o.f->ablage.Dir1Gewaehlt, 0);
+            QCOMPARE(o.f->Dir1Nummer(), 0);
+            QCOMPARE(o.f->windowTitle(), QString());
+            QVERIFY(o.f->Timer1Msg->isActive());
         }
     }
 
@@ -92,25 +82,25 @@ private slots:
     void fokus()
     {
         Ordnerfenster o;
-        o.f.MDLöscheMail->setEnabled(true);
-        o.f.MDOrdnerErstellen->setEnabled(false);
-        o.f.ablage.AktOrdnerName = "Gesendete Mails";
-        o.f.Dir1_GotFocus();
-        QCOMPARE(o.f.Dir1Nummer(), o.nummer("Gesendete Mails"));
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Gesendete Mails"));
-        const QList<QAction*> an = {o.f.MDErstelleRegel, o.f.MDKonto, o.f.MDMailsAbrufen, o.f.MDNeueMail,
-                                    o.f.MDOrdnerErstellen};
-        const QList<QAction*> aus = {o.f.MDAnlagenSpeichern, o.f.MDMailSpeichernUnter, o.f.MDFügeAnlageBei,
-                                     o.f.MDInfos, o.f.MDLöscheMail, o.f.MDListenAntwort, o.f.MDMailBeantworten,
-                                     o.f.MDSendeMail, o.f.MDWeiterleitung};
+        o.f->MDLöscheMail->setEnabled(true);
+        o.f->MDOrdnerErstellen->setEnabled(false);
+        o.f->ablage.AktOrdnerName = "Gesendete Mails";
+        o.f->Dir1_GotFocus();
+        QCOMPARE(o.f->Dir1Nummer(), o.nummer("Gesendete Mails"));
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, o.nummer("Gesendete Mails"));
+        const QList<QAction*> an = {o.f->MDErstelleRegel, o.f->MDKonto, o.f->MDMailsAbrufen, o.f->MDNeueMail,
+                                    o.f->MDOrdnerErstellen};
+        const QList<QAction*> aus = {o.f->MDAnlagenSpeichern, o.f->MDMailSpeichernUnter, o.f->MDFügeAnlageBei,
+                                     o.f->MDInfos, o.f->MDLöscheMail, o.f->MDListenAntwort, o.f->MDMailBeantworten,
+                                     o.f->MDSendeMail, o.f->MDWeiterleitung};
         for (QAction* a : an)
             QVERIFY2(a->isEnabled(), qPrintable(a->text()));
         for (QAction* a : aus)
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         // The start folder's name in small letters still finds it.
-        o.f.ablage.AktOrdnerName = "posteingang";
-        o.f.Dir1_GotFocus();
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Posteingang"));
+        o.f->ablage.AktOrdnerName = "posteingang";
+        o.f->Dir1_GotFocus();
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, o.nummer("Posteingang"));
     }
 
     // Right arrow opens the selected folder in the message list.
@@ -119,15 +109,15 @@ private slots:
         Ordnerfenster o;
         QVERIFY(QDir().mkdir(o.inst.pfad("archiv")));
         o.inst.anlegen("archiv/20100417_180751_1.eml", "From: Max <m@x.de>\r\nSubject: Hallo\r\n\r\nText\r\n");
-        o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
-        o.f.Dir1->show();
-        o.f.LstMails->hide();
+        o.f->Dir1PfadSetzen(o.inst.werte.AppPfad);
+        o.f->Dir1->show();
+        o.f->LstMails->hide();
         o.waehlen("archiv");
         o.taste(39);
-        QCOMPARE(o.f.ablage.AktOrdnerPfad, o.inst.pfad("archiv/"));
-        QVERIFY(o.f.Dir1->isHidden());
-        QVERIFY(!o.f.LstMails->isHidden());
-        QCOMPARE(o.f.ablage.Dateinamen, QStringList{"20100417_180751_1.eml"});
+        QCOMPARE(o.f->ablage.AktOrdnerPfad, o.inst.pfad("archiv/"));
+        QVERIFY(o.f->Dir1->isHidden());
+        QVERIFY(!o.f->LstMails->isHidden());
+        QCOMPARE(o.f->ablage.Dateinamen, QStringList{"20100417_180751_1.eml"});
     }
 
     // The keys as the user presses them: Left in the message list shows the folder list with the
@@ -139,27 +129,27 @@ private slots:
         QVERIFY(QDir().mkdir(o.inst.pfad("Privat")));
         o.inst.anlegen("Privat/20100417_180751_1.eml", "From: Max <m@x.de>\r\nSubject: Hallo\r\n\r\nText\r\n");
         o.inst.werte.Fenstertitel = BrivoltaFenstertitel();
-        o.f.show();
-        o.f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&o.f));
-        o.f.OrdnerIndexAufbauen();
-        o.f.LstMails->setFocus();
-        QTRY_VERIFY(o.f.LstMails->hasFocus());
+        o.f->show();
+        o.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(o.f.get()));
+        o.f->OrdnerIndexAufbauen();
+        o.f->LstMails->setFocus();
+        QTRY_VERIFY(o.f->LstMails->hasFocus());
 
-        QTest::keyClick(o.f.LstMails, Qt::Key_Left);
-        QTRY_VERIFY(o.f.Dir1->hasFocus());
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Posteingang"));
-        QVERIFY(o.f.MDOrdnerErstellen->isEnabled());
-        QVERIFY(!o.f.MDLöscheMail->isEnabled());
-        QTest::keyClick(o.f.Dir1, Qt::Key_Down);
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, o.nummer("Privat"));
-        QTest::keyClick(o.f.Dir1, Qt::Key_Right);
-        QCOMPARE(o.f.ablage.AktOrdnerPfad, o.inst.pfad("Privat/"));
-        QVERIFY(!o.f.Dir1->isVisible());
-        QVERIFY(o.f.LstMails->isVisible());
-        QTRY_VERIFY(o.f.LstMails->hasFocus());
-        QCOMPARE(o.f.ablage.Dateinamen, QStringList{"20100417_180751_1.eml"});
-        QCOMPARE(o.f.LblStatus->text(), QString("Privat eine Nachricht"));
+        QTest::keyClick(o.f->LstMails, Qt::Key_Left);
+        QTRY_VERIFY(o.f->Dir1->hasFocus());
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, o.nummer("Posteingang"));
+        QVERIFY(o.f->MDOrdnerErstellen->isEnabled());
+        QVERIFY(!o.f->MDLöscheMail->isEnabled());
+        QTest::keyClick(o.f->Dir1, Qt::Key_Down);
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, o.nummer("Privat"));
+        QTest::keyClick(o.f->Dir1, Qt::Key_Right);
+        QCOMPARE(o.f->ablage.AktOrdnerPfad, o.inst.pfad("Privat/"));
+        QVERIFY(!o.f->Dir1->isVisible());
+        QVERIFY(o.f->LstMails->isVisible());
+        QTRY_VERIFY(o.f->LstMails->hasFocus());
+        QCOMPARE(o.f->ablage.Dateinamen, QStringList{"20100417_180751_1.eml"});
+        QCOMPARE(o.f->LblStatus->text(), QString("Privat eine Nachricht"));
     }
 
     // ---- deleting ----
@@ -187,7 +177,7 @@ private slots:
         Ordnerfenster o;
         QVERIFY(QDir().mkdir(o.inst.pfad("archiv")));
         o.inst.anlegen("archiv/1.eml", "x");
-        o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
+        o.f->Dir1PfadSetzen(o.inst.werte.AppPfad);
         o.waehlen("archiv");
         o.taste(46);
         QCOMPARE(o.sp.meldungen(), QStringList{"Zuerst müssen alle Mails in diesem Ordner gelöscht werden,\r\n"
@@ -218,7 +208,7 @@ private slots:
         QVERIFY(QDir().mkdir(o.inst.pfad(name)));
         if (index)
             o.inst.anlegen(name + "/" + KopfindexName, "BrvKopf\n");
-        o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
+        o.f->Dir1PfadSetzen(o.inst.werte.AppPfad);
         o.waehlen(name);
         o.sp.antworten.enqueue(ja ? QMessageBox::Yes : QMessageBox::No);
         o.taste(46);
@@ -228,8 +218,8 @@ private slots:
         QCOMPARE(o.sp.meldungen().size(), 1);
         QCOMPARE(o.ordner(name), !ja);
         QCOMPARE(o.unterordner().contains(name), !ja);
-        QCOMPARE(o.f.Dir1Nummer(), 0);
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
+        QCOMPARE(o.f->Dir1Nummer(), 0);
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, 0);
     }
 
     // A folder that still holds a subfolder or a hidden file cannot be removed.
@@ -239,7 +229,7 @@ private slots:
         QVERIFY(QDir().mkpath(o.inst.pfad("archiv/unter")));
         QVERIFY(QDir().mkdir(o.inst.pfad("alt")));
         o.inst.anlegen("alt/.versteckt", "x");
-        o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
+        o.f->Dir1PfadSetzen(o.inst.werte.AppPfad);
         for (const QString name : {"archiv", "alt"}) {
             o.sp.leeren();
             o.waehlen(name);
@@ -248,7 +238,7 @@ private slots:
             QCOMPARE(o.sp.meldungen(),
                      QStringList({"Soll der Ordner \\" + name + " gelöscht werden?", "Fehler beim Löschen des Ordners."}));
             QVERIFY(o.ordner(name));
-            QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
+            QCOMPARE(o.f->ablage.Dir1Gewaehlt, 0);
         }
     }
 
@@ -257,14 +247,14 @@ private slots:
     {
         Ordnerfenster o;
         QVERIFY(QDir().mkdir(o.inst.pfad("archiv")));
-        o.f.Dir1PfadSetzen(o.inst.werte.AppPfad);
-        o.f.show();
-        o.f.LstMails->hide();
-        o.f.Dir1->show();
-        o.f.Dir1_GotFocus();
+        o.f->Dir1PfadSetzen(o.inst.werte.AppPfad);
+        o.f->show();
+        o.f->LstMails->hide();
+        o.f->Dir1->show();
+        o.f->Dir1_GotFocus();
         o.waehlen("archiv");
         o.sp.antworten.enqueue(QMessageBox::No);
-        QTest::keyClick(o.f.Dir1, Qt::Key_Delete);
+        QTest::keyClick(o.f->Dir1, Qt::Key_Delete);
         QCOMPARE(o.sp.meldungen(), QStringList{"Soll der Ordner \\archiv gelöscht werden?"});
     }
 
@@ -273,25 +263,25 @@ private slots:
     void erstellen()
     {
         Ordnerfenster o;
-        o.f.Dir1Auswaehlen(3);
+        o.f->Dir1Auswaehlen(3);
         o.sp.eingaben.enqueue(QString("Neuer Ordner"));
-        o.f.MDOrdnerErstellen_Click();
+        o.f->MDOrdnerErstellen_Click();
         const Aufruf frage = o.sp.von("Eingabe").value(0);
         QCOMPARE(frage.text, QString("Geben Sie bitte einen neuen Ordnernamen an"));
         QCOMPARE(frage.titel, programmTitel());
         QCOMPARE(frage.argumente, QStringList{"Neuer Ordner"});
         QVERIFY(o.ordner("Neuer Ordner"));
         QVERIFY(o.unterordner().contains("Neuer Ordner"));
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 0);
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, 0);
         QVERIFY(o.sp.meldungen().isEmpty());
 
         // A second time nothing happens, and nothing is said; nor on cancel.
-        o.f.Dir1Auswaehlen(3);
+        o.f->Dir1Auswaehlen(3);
         o.sp.eingaben.enqueue(QString("Neuer Ordner"));
-        o.f.MDOrdnerErstellen_Click();
-        o.f.MDOrdnerErstellen_Click();
+        o.f->MDOrdnerErstellen_Click();
+        o.f->MDOrdnerErstellen_Click();
         QVERIFY(o.sp.meldungen().isEmpty());
-        QCOMPARE(o.f.ablage.Dir1Gewaehlt, 3);
+        QCOMPARE(o.f->ablage.Dir1Gewaehlt, 3);
     }
 
     void erstellenNamen_data()
@@ -316,7 +306,7 @@ private slots:
         Ordnerfenster o;
         const QStringList vorher = QDir(o.inst.werte.AppPfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         o.sp.eingaben.enqueue(antwort);
-        o.f.MDOrdnerErstellen_Click();
+        o.f->MDOrdnerErstellen_Click();
         QStringList neu = QDir(o.inst.werte.AppPfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& v : vorher)
             neu.removeOne(v);

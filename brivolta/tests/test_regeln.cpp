@@ -1,11 +1,9 @@
 // The filter rules: the editor's syntax check and its window, loading a rule file, and the rules
 // acting on the inbox while the list is rebuilt after a fetch.
 #include "abruferlock.h"
-#include "form1.h"
 #include "frmregel.h"
+#include "hauptfenster.h"
 #include "regelwerk.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -44,11 +42,9 @@ QStringList Felder(const std::vector<Regel>& regeln, QString Regel::*wert)
     return r;
 }
 
-struct Postfach {
-    Testinstallation inst;
+struct Postfach : Hauptfenster<> {
     explicit Postfach(const QList<std::pair<QString, QByteArray>>& mails)
     {
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
         for (const auto& [name, mail] : mails)
             inst.anlegen(QStringLiteral("Posteingang/") + name, mail);
     }
@@ -57,10 +53,10 @@ struct Postfach {
         return QDir(inst.werte.PosteingangPfad).entryList(QDir::Files, QDir::Name | QDir::Reversed);
     }
     // The list build of a fetch: silent, with the rules.
-    void nachAbruf(Form1& f) const
+    void nachAbruf() const
     {
-        f.OrdnerSetzen(inst.werte.PosteingangPfad);
-        f.OrdnerIndexAufbauen(/*StillerAufbau=*/true, /*RegelnAnwenden=*/true);
+        f->OrdnerSetzen(inst.werte.PosteingangPfad);
+        f->OrdnerIndexAufbauen(/*StillerAufbau=*/true, /*RegelnAnwenden=*/true);
     }
 };
 
@@ -384,9 +380,9 @@ private slots:
         for (const QString& o : ordner)
             QVERIFY(QDir().mkpath(p.inst.werte.AppPfad + o));
         p.inst.anlegen("mail.rgl", regeln.toUtf8());
-        SkriptPlattform sp;
-        Form1 f(p.inst.werte);
-        p.nachAbruf(f);
+        Form1& f = *p.f;
+        SkriptPlattform& sp = p.sp;
+        p.nachAbruf();
 
         QCOMPARE(p.eingang(), bleiben);
         QCOMPARE(f.ablage.Dateinamen, bleiben);
@@ -405,9 +401,9 @@ private slots:
         QVERIFY(QDir().mkpath(p.inst.pfad("win")));
         p.inst.anlegen("win/1.eml", "alt");
         p.inst.anlegen("mail.rgl", "if betreff = \"windows\" then speicherdiemailimordner \"win\"\r\n");
-        SkriptPlattform sp;
-        Form1 f(p.inst.werte);
-        p.nachAbruf(f);
+        Form1& f = *p.f;
+        SkriptPlattform& sp = p.sp;
+        p.nachAbruf();
         QCOMPARE(sp.meldungen(), QStringList{"Fehler in Regel Nummer 1"});
         QCOMPARE(p.inst.lesen("win/1.eml"), QByteArray("alt"));
         QCOMPARE(f.ablage.Dateinamen, QStringList{"1.eml"});
@@ -418,8 +414,8 @@ private slots:
     {
         Postfach p({{"1.eml", Mail("spam@example.org", "e@x.de", "a")}});
         p.inst.anlegen("mail.rgl", "if von = \"spam\" then löschdiemail\r\n");
-        SkriptPlattform sp;
-        Form1 f(p.inst.werte);
+        Form1& f = *p.f;
+        SkriptPlattform& sp = p.sp;
         f.OrdnerOeffnen(p.inst.werte.PosteingangPfad);
         QCOMPARE(f.ablage.Dateinamen, QStringList{"1.eml"});
 
@@ -436,7 +432,7 @@ private slots:
         QCOMPARE(p.eingang(), QStringList{"1.eml"});
 
         p.inst.anlegen("mail.rgl", "if von = \"eva\" then löschdiemail\r\n");
-        p.nachAbruf(f);
+        p.nachAbruf();
         QCOMPARE(p.eingang(), QStringList{"1.eml"});
         QVERIFY(sp.meldungen().isEmpty());
     }
@@ -451,8 +447,8 @@ private slots:
         QLockFile sperre(AbruferLockPfad(p.inst.werte.AppPfad));
         QVERIFY(sperre.tryLock());
         QTimer::singleShot(300, [&] { p.inst.anlegen("mail.mld", "2\r\n"); });
-        SkriptPlattform sp;
-        Form1 f(p.inst.werte);
+        Form1& f = *p.f;
+        SkriptPlattform& sp = p.sp;
         f.OrdnerOeffnen(p.inst.werte.PosteingangPfad);
         QCOMPARE(f.LstMails->count(), 2);
 
