@@ -34,6 +34,12 @@ struct Fenster : Hauptfenster<> {
         QCOMPARE(f->ablage.AktMailIndex, i);
     }
     void taste(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+    // Selects line i of the message list and presses a key there.
+    void zeileTaste(int i, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        zeile(i);
+        taste(f->LstMails, k, m);
+    }
 };
 }  // namespace
 
@@ -97,8 +103,7 @@ private slots:
     {
         Fenster t;
         Form1& f = *t.f;
-        t.zeile(1);
-        t.taste(f.LstMails, Qt::Key_Return);
+        t.zeileTaste(1, Qt::Key_Return);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         QVERIFY(f.ablage.NurHtml);
         QVERIFY(f.TxtText(5).startsWith("Sehr geehrte Damen und Herren,\nSehr") == false);
@@ -112,8 +117,7 @@ private slots:
     {
         Fenster t;
         Form1& f = *t.f;
-        t.zeile(0);
-        t.taste(f.LstMails, Qt::Key_Return);  // a first mail fills the fields
+        t.zeileTaste(0, Qt::Key_Return);  // a first mail fills the fields
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         t.taste(f.TxtKoerper, Qt::Key_Escape);
         QTRY_VERIFY(f.LstMails->hasFocus());
@@ -136,8 +140,7 @@ private slots:
         Form1& f = *t.f;
         const QString ein = t.inst.werte.PosteingangPfad, weg = t.inst.werte.GeloeschtePfad;
         QFile::copy(fixturePfad("lesen", fixtureMails[0]), weg + fixtureMails[1]);  // an older file of that name
-        t.zeile(1);
-        t.taste(f.LstMails, Qt::Key_Delete);
+        t.zeileTaste(1, Qt::Key_Delete);
         QVERIFY(!t.imOrdner(ein, fixtureMails[1]));
         QVERIFY(t.imOrdner(weg, fixtureMails[1]));
         QFile moved(weg + fixtureMails[1]);
@@ -152,8 +155,7 @@ private slots:
         QCOMPARE(t.sp.von("Medien").isEmpty(), false);  // the control sound
         QVERIFY(f.windowTitle().isEmpty());
 
-        t.zeile(3);
-        t.taste(f.LstMails, Qt::Key_Delete);
+        t.zeileTaste(3, Qt::Key_Delete);
         QCOMPARE(f.LstMails->count(), 3);
         QCOMPARE(f.LstMails->currentRow(), 2);
         QCOMPARE(f.ablage.AktDateiname, fixtureMails[3]);
@@ -193,8 +195,7 @@ private slots:
             f.OrdnerOeffnen(ordner);
             f.LstMails->setFocus();
         }
-        t.zeile(2);
-        t.taste(f.LstMails, Qt::Key_Delete, umschalt ? Qt::ShiftModifier : Qt::NoModifier);
+        t.zeileTaste(2, Qt::Key_Delete, umschalt ? Qt::ShiftModifier : Qt::NoModifier);
         QVERIFY(!QFile::exists(ordner + fixtureMails[2]));
         QVERIFY(!QFile::exists(t.inst.werte.GeloeschtePfad + fixtureMails[2]));
         QCOMPARE(f.LstMails->count(), 4);
@@ -223,8 +224,7 @@ private slots:
         Form1& f = *t.f;
         const QString ein = t.inst.werte.PosteingangPfad;
         t.inst.anlegen("Posteingang/notiz.txt", "kein Mail");  // every ordinary file goes
-        t.zeile(0);
-        t.taste(f.LstMails, Qt::Key_A, Qt::ControlModifier);
+        t.zeileTaste(0, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(t.sp.meldungen(), QStringList{"alle Mails sind markiert! Anzahl 5"});
         QCOMPARE(t.sp.aufrufe()[0].titel, QString("Information"));
         QVERIFY(f.ablage.AlleMarkiert);
@@ -276,8 +276,7 @@ private slots:
     {
         Fenster t;
         Form1& f = *t.f;
-        t.zeile(1);
-        t.taste(f.LstMails, Qt::Key_Left);
+        t.zeileTaste(1, Qt::Key_Left);
         QVERIFY(f.Dir1->isVisible());
         QVERIFY(!f.LstMails->isVisible());
         QVERIFY(!f.LblStatus->isVisible());
@@ -296,8 +295,7 @@ private slots:
         t.inst.anlegen("anlagen/rechnung.pdf", "%PDF");
         f.OrdnerOeffnen(t.inst.werte.AnlagenPfad);
         f.LstMails->setFocus();
-        t.zeile(0);
-        t.taste(f.LstMails, Qt::Key_Return);
+        t.zeileTaste(0, Qt::Key_Return);
         const auto offen = t.sp.von("Oeffnen");
         QCOMPARE(offen.size(), 1);
         QCOMPARE(QUrl(offen[0].text).toLocalFile(), t.inst.werte.AnlagenPfad + "rechnung.pdf");
@@ -358,8 +356,7 @@ private slots:
     {
         Fenster t;
         Form1& f = *t.f;
-        t.zeile(3);
-        t.taste(f.LstMails, Qt::Key_Return);
+        t.zeileTaste(3, Qt::Key_Return);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         t.taste(f.TxtKoerper, Qt::Key_I);
         QVERIFY(f.TxtText(5).startsWith("Informationen zum Mailkopf\n"));
@@ -381,8 +378,7 @@ private slots:
     {
         Fenster t;
         Form1& f = *t.f;
-        t.zeile(3);
-        t.taste(f.LstMails, Qt::Key_Return);
+        t.zeileTaste(3, Qt::Key_Return);
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         f.schreiben.KopfBlock = "Von: x\r\n\r\n";  // recorded by the opening once replies exist
         const QString ziel = t.inst.pfad("gespeichert.txt");
