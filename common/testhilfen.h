@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QStringList>
+#include <QtTest>
 
 // The lines as a file of the programs holds them: each ended by CR LF, UTF-8.
 inline QByteArray crlf(const QStringList& zeilen)
@@ -20,6 +23,15 @@ inline QByteArray dateiBytes(const QString& pfad)
 {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes a file, creating its folder; the test fails when it cannot be written.
+inline void dateiSchreiben(const QString& pfad, const QByteArray& inhalt)
+{
+    QDir().mkpath(QFileInfo(pfad).path());
+    QFile f(pfad);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(pfad));
+    f.write(inhalt);
 }
 
 // The texts of a list's entries, in order.

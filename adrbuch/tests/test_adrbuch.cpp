@@ -56,12 +56,7 @@ struct TestZiel : Zielfenster {
 struct Ordner {
     QTemporaryDir dir;
     QString datei = dir.path() + QStringLiteral("/adrbuch.txt");
-    void schreiben(const QByteArray& b) const
-    {
-        QFile f(datei);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(b);
-    }
+    void schreiben(const QByteArray& b) const { dateiSchreiben(datei, b); }
     QByteArray lesen() const
     {
         QFile f(datei);

@@ -16,14 +16,6 @@
 class TestKern : public QObject {
     Q_OBJECT
 
-    static void schreiben(const QString& pfad, const QByteArray& inhalt)
-    {
-        QFile f(pfad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
-    static QByteArray lesen(const QString& pfad) { return dateiBytes(pfad); }
-
 private slots:
     void appPfadRegel_data()
     {
@@ -144,22 +136,22 @@ private slots:
         const QString p = d.filePath("x.txt");
         QVERIFY(!DateiVorhanden(d.filePath("nicht/da.txt")));
         QCOMPARE(DateiLesen(p), QString());
-        schreiben(p, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+        dateiSchreiben(p, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
         QVERIFY(DateiVorhanden(p));
         QVERIFY(ZeileSchreiben(p, QString::fromUtf8("nein")));
-        QCOMPARE(lesen(p), QByteArray("nein\r\n"));
+        QCOMPARE(dateiBytes(p), QByteArray("nein\r\n"));
         QVERIFY(ZeileSchreiben(p, QString::fromUtf8("Grüße")));
         QCOMPARE(DateiLesen(p), QString::fromUtf8("Grüße\r\n"));
 
         const QByteArray gross(1048576, 'a');
-        schreiben(d.filePath("gross"), gross);
+        dateiSchreiben(d.filePath("gross"), gross);
         QCOMPARE(DateiLesen(d.filePath("gross")).size(), 1048576);
 
         QVERIFY(DateiVerschieben(p, d.filePath("y.txt")));
         QVERIFY(!DateiVorhanden(p));
-        schreiben(p, "neu");
+        dateiSchreiben(p, "neu");
         QVERIFY(!DateiVerschieben(p, d.filePath("y.txt")));  // target exists
-        QCOMPARE(lesen(d.filePath("y.txt")), QByteArray("Grüße\r\n"));
+        QCOMPARE(dateiBytes(d.filePath("y.txt")), QByteArray("Grüße\r\n"));
 
         QCOMPARE(FreierDateiname(d.filePath("y.txt")), d.filePath("y_2.txt"));
         QCOMPARE(FreierDateiname(d.filePath("z.eml")), d.filePath("z.eml"));
@@ -211,33 +203,33 @@ private slots:
         QByteArray zwoelf;
         for (int i = 0; i < 12; ++i)
             zwoelf += "wert" + QByteArray::number(i) + "\r\n";
-        schreiben(p, zwoelf);
+        dateiSchreiben(p, zwoelf);
         QStringList w = KontoLesen(p);
         QCOMPARE(w.size(), 19);
         QCOMPARE(w[11], QString("wert11"));
         QCOMPARE(w[12], QString());
-        QCOMPARE(lesen(p), zwoelf + QByteArray("\r\n").repeated(7));
+        QCOMPARE(dateiBytes(p), zwoelf + QByteArray("\r\n").repeated(7));
 
         // an empty file becomes 19 empty lines
-        schreiben(p, "");
+        dateiSchreiben(p, "");
         QCOMPARE(KontoLesen(p), QStringList(QList<QString>(19)));
-        QCOMPARE(lesen(p), QByteArray("\r\n").repeated(19));
+        QCOMPARE(dateiBytes(p), QByteArray("\r\n").repeated(19));
 
         // 30 empty lines load as 19 values and stay 30 lines
-        schreiben(p, QByteArray("\r\n").repeated(30));
+        dateiSchreiben(p, QByteArray("\r\n").repeated(30));
         KontoLesen(p);
-        QCOMPARE(lesen(p).count("\r\n"), 30);
+        QCOMPARE(dateiBytes(p).count("\r\n"), 30);
 
         // spaces are stripped by brivolta and abrufer, not by kontoset; 19 full lines stay untouched
         QByteArray voll;
         for (int i = 0; i < 19; ++i)
             voll += (i == 16 ? QByteArray("ja ") : " v" + QByteArray::number(i)) + "\r\n";
-        schreiben(p, voll);
+        dateiSchreiben(p, voll);
         w = KontoLesen(p);
         QVERIFY(JaWert(w[16]));
         QCOMPARE(w[0], QString("v0"));
         QCOMPARE(KontoLesen(p, false)[16], QString("ja "));
-        QCOMPARE(lesen(p), voll);
+        QCOMPARE(dateiBytes(p), voll);
         QVERIFY(!JaWert("Ja"));
         QCOMPARE(ZahlWert("110abc"), 110);
         QCOMPARE(ZahlWert(""), 0);
@@ -251,13 +243,13 @@ private slots:
         QCOMPARE(w[1], QString());
         QCOMPARE(w.size(), 19);
         // A read-only file, where the rights apply (not for root).
-        schreiben(p, "a\r\nb\r\n");
+        dateiSchreiben(p, "a\r\nb\r\n");
         QFile::setPermissions(p, QFileDevice::ReadOwner);
         if (!QFileInfo(p).isWritable()) {
             w = KontoLesen(p);
             QCOMPARE(w[1], QString("b"));
             QCOMPARE(w[2], QString());
-            QCOMPARE(lesen(p), QByteArray("a\r\nb\r\n"));
+            QCOMPARE(dateiBytes(p), QByteArray("a\r\nb\r\n"));
         }
     }
 

@@ -1,5 +1,6 @@
 // Character tables: the file format and how a table works on a text.
 #include "tabelle.h"
+#include "testhilfen.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,13 +9,6 @@
 
 class TestTabelle : public QObject {
     Q_OBJECT
-
-    static void schreiben(const QString& pfad, const QByteArray& inhalt)
-    {
-        QFile f(pfad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
 
 private slots:
     // Each row: the table file's lines after the heading, the text, and the result.
@@ -64,7 +58,7 @@ private slots:
         QFETCH(QString, erwartet);
         QTemporaryDir dir;
         const QString app = dir.path() + QLatin1Char('/');
-        schreiben(app + "t.tbl", ("Kopf a b\r\n" + zeilen).toUtf8());
+        dateiSchreiben(app + "t.tbl", ("Kopf a b\r\n" + zeilen).toUtf8());
         QVERIFY(TabelleAnwenden(app, "t", text));
         QCOMPARE(text, erwartet);
     }
@@ -74,13 +68,13 @@ private slots:
         QTemporaryDir dir;
         const QString app = dir.path() + QLatin1Char('/');
         // Windows-1252 bytes of an older installation.
-        schreiben(app + "alt.tbl", "Kopf\r\n\xe4 ae\r\n\xdf ss\r\n");
+        dateiSchreiben(app + "alt.tbl", "Kopf\r\n\xe4 ae\r\n\xdf ss\r\n");
         QString t = QString::fromUtf8("Straße für ä");
         QVERIFY(TabelleAnwenden(app, "alt", t));
         QCOMPARE(t, QString::fromUtf8("Strasse für ae"));
 
         // An empty file (no heading) and a missing file leave the text alone.
-        schreiben(app + "leer.tbl", "");
+        dateiSchreiben(app + "leer.tbl", "");
         t = "abc";
         QVERIFY(TabelleAnwenden(app, "leer", t));
         QCOMPARE(t, QString("abc"));

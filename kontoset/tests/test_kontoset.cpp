@@ -23,23 +23,6 @@ namespace {
 const QByteArray DreissigLeere = QByteArray("\r\n").repeated(30);
 const QString Gespeichert = QStringLiteral("Die Konteneinstellungen wurden gespeichert!");
 
-QByteArray Lesen(const QString& pfad) { return dateiBytes(pfad); }
-
-void Schreiben(const QString& pfad, const QByteArray& inhalt)
-{
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
-
-QByteArray Zeilen(const QStringList& werte)
-{
-    QByteArray b;
-    for (const QString& w : werte)
-        b += w.toUtf8() + "\r\n";
-    return b;
-}
-
 bool NurBesitzer(const QString& pfad)
 {
     const auto rechte = QFile::permissions(pfad);
@@ -140,7 +123,7 @@ private slots:
         Kontoset& f = *fenster;
         QCOMPARE(f.windowTitle(), QString("Kontenfenster"));
         for (const QString name : {"mail.mkd", "neue.mkd"}) {
-            QCOMPARE(Lesen(inst.pfad(name)), DreissigLeere);
+            QCOMPARE(dateiBytes(inst.pfad(name)), DreissigLeere);
             QVERIFY(NurBesitzer(inst.pfad(name)));
         }
         QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd"}));
@@ -188,14 +171,14 @@ private slots:
             zwoelf << QStringLiteral("w%1").arg(i);
         for (int i = 0; i < 25; ++i)
             fuenfundzwanzig << QStringLiteral("z%1").arg(i);
-        Schreiben(inst.pfad("a.mkd"), Zeilen(zwoelf));
-        Schreiben(inst.pfad("b.mkd"), Zeilen(fuenfundzwanzig));
+        dateiSchreiben(inst.pfad("a.mkd"), crlf(zwoelf));
+        dateiSchreiben(inst.pfad("b.mkd"), crlf(fuenfundzwanzig));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         QCOMPARE(Liste(f), QStringList({"a.mkd", "b.mkd", "mail.mkd", "neue.mkd"}));
 
         Waehlen(f, "a.mkd");
-        QCOMPARE(Lesen(inst.pfad("a.mkd")), Zeilen(zwoelf) + QByteArray("\r\n").repeated(7));
+        QCOMPARE(dateiBytes(inst.pfad("a.mkd")), crlf(zwoelf) + QByteArray("\r\n").repeated(7));
         QStringList erwartet = zwoelf;
         erwartet << "" << "" << "25" << "110" << "nein" << "ja" << "ja";
         QCOMPARE(Feldwerte(f), erwartet);
@@ -204,7 +187,7 @@ private slots:
         QTest::keyClick(f.File1, Qt::Key_Down);
         QCOMPARE(Feldwerte(f), fuenfundzwanzig.mid(0, 19));
         QVERIFY(!f.Txt[19]->isVisible());
-        QCOMPARE(Lesen(inst.pfad("b.mkd")), Zeilen(fuenfundzwanzig));
+        QCOMPARE(dateiBytes(inst.pfad("b.mkd")), crlf(fuenfundzwanzig));
         QVERIFY(s.aufrufe().isEmpty());
     }
 
@@ -216,7 +199,7 @@ private slots:
         werte[1] = "nein";
         werte[11] = "Ja";
         werte[0] = "";
-        Schreiben(inst.pfad("mail.mkd"), Zeilen(werte));
+        dateiSchreiben(inst.pfad("mail.mkd"), crlf(werte));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
 
@@ -239,7 +222,7 @@ private slots:
         Tippen(f.Txt[0], "a b");
         QCOMPARE(f.Txt[0]->text(), QString("a b"));
 
-        QCOMPARE(Lesen(inst.pfad("mail.mkd")), Zeilen(werte));  // nothing saved by switching
+        QCOMPARE(dateiBytes(inst.pfad("mail.mkd")), crlf(werte));  // nothing saved by switching
     }
 
     void altEinsUndVierzigZeichen()
@@ -248,7 +231,7 @@ private slots:
         Installation inst;
         QStringList werte = GutesKonto;
         werte[3] = QString(50, QLatin1Char('p'));  // longer than a user may type
-        Schreiben(inst.pfad("mail.mkd"), Zeilen(werte));
+        dateiSchreiben(inst.pfad("mail.mkd"), crlf(werte));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
 
@@ -274,10 +257,10 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        Schreiben(inst.pfad("mail.mkd"), Zeilen(GutesKonto));
+        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
         QStringList privat = GutesKonto;
         privat[0] = "smtp.privat.de";
-        Schreiben(inst.pfad("privat.mkd"), Zeilen(privat));
+        dateiSchreiben(inst.pfad("privat.mkd"), crlf(privat));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
 
@@ -309,7 +292,7 @@ private slots:
         QTest::keyClick(f.File1, Qt::Key_Backspace);
         QCOMPARE(s.von("Frage").size(), 2);
         QVERIFY(!QFile::exists(inst.pfad("privat.mkd")));
-        QCOMPARE(Lesen(inst.pfad("mail.tmp")), QByteArray("ende\r\n"));
+        QCOMPARE(dateiBytes(inst.pfad("mail.tmp")), QByteArray("ende\r\n"));
         QVERIFY(f.KontoGeloescht);
         QCOMPARE(f.Txt[0]->text(), QString("smtp.privat.de"));  // still shown
         QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd"}));  // not re-read
@@ -383,7 +366,7 @@ private slots:
         QVERIFY(!f.isVisible());
         const bool meldung = geloescht && weg != "Rahmen";
         QCOMPARE(s.meldungen().size(), meldung ? 1 : 0);
-        QCOMPARE(Lesen(inst.pfad("mail.mkd")), DreissigLeere);  // nothing saved on quitting
+        QCOMPARE(dateiBytes(inst.pfad("mail.mkd")), DreissigLeere);  // nothing saved on quitting
     }
 
     void hilfe()
@@ -446,7 +429,7 @@ private slots:
                                       "juergen@example.de", "Privat", "pop.example.de", "erika", "geheim",
                                       "juergen@example.de", "ja", "Juergen Gross", "juergen@example.de",
                                       "587", "110", "ja", "ja", "ja"};
-        QCOMPARE(Lesen(inst.pfad("mail.mkd")), Zeilen(erwartet));
+        QCOMPARE(dateiBytes(inst.pfad("mail.mkd")), crlf(erwartet));
         QVERIFY(NurBesitzer(inst.pfad("mail.mkd")));
         // brivolta and abrufer read exactly what was written.
         QCOMPARE(KontoLesen(inst.pfad("mail.mkd")), erwartet);
@@ -462,13 +445,13 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        Schreiben(inst.pfad("mail.mkd"), Zeilen(GutesKonto));
+        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
         QStringList firma = GutesKonto;
         firma[0] = "smtp.firma.de";
         firma[6] = "";
         firma[16] = "Ja";
         firma[18] = "ja   ";
-        Schreiben(inst.pfad("firma.mkd"), Zeilen(firma));
+        dateiSchreiben(inst.pfad("firma.mkd"), crlf(firma));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         Waehlen(f, "firma.mkd");
@@ -477,8 +460,8 @@ private slots:
         QCOMPARE(s.meldungen(), QStringList({Gespeichert}));
         firma[6] = "Privat";
         firma[18] = "ja";  // stripped although not cleaned by the table; "Ja" stays as it is
-        QCOMPARE(Lesen(inst.pfad("firma.mkd")), Zeilen(firma));
-        QCOMPARE(Lesen(inst.pfad("mail.mkd")), Zeilen(GutesKonto));
+        QCOMPARE(dateiBytes(inst.pfad("firma.mkd")), crlf(firma));
+        QCOMPARE(dateiBytes(inst.pfad("mail.mkd")), crlf(GutesKonto));
         QCOMPARE(f.File1->currentItem()->text(), QString("mail.mkd"));
         QCOMPARE(f.Txt[0]->text(), QString("smtp.example.de"));
     }
@@ -506,11 +489,11 @@ private slots:
         SkriptPlattform s;
         Installation inst(!ohneUe);
         if (ohneUe)
-            Schreiben(inst.pfad("umlaute.tbl"), "Tabelle\r\n\xc3\xa4 ae\r\n");
+            dateiSchreiben(inst.pfad("umlaute.tbl"), "Tabelle\r\n\xc3\xa4 ae\r\n");
         QStringList werte = GutesKonto;
         werte[4] = "  Björn ";
         werte[8] = "";
-        Schreiben(inst.pfad("privat.mkd"), Zeilen(werte));
+        dateiSchreiben(inst.pfad("privat.mkd"), crlf(werte));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         Waehlen(f, "privat.mkd");
@@ -522,7 +505,7 @@ private slots:
         QCOMPARE(s.meldungen(), QStringList({meldung}));
         QCOMPARE(s.aufrufe()[0].titel, QString("Fehlermeldung"));
         QVERIFY(f.Txt[feld]->hasFocus());
-        QCOMPARE(Lesen(inst.pfad("privat.mkd")), Zeilen(werte));
+        QCOMPARE(dateiBytes(inst.pfad("privat.mkd")), crlf(werte));
         // Cleaned and filled-in values stay in the fields.
         QCOMPARE(f.Txt[4]->text(), ohneUe ? QString("Björn") : QString("Bjoern"));
         QCOMPARE(f.Txt[8]->text(), feld == 2 ? wert : QString("erika"));
@@ -537,7 +520,7 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        Schreiben(inst.pfad("mail.mkd"), Zeilen(GutesKonto));
+        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         Waehlen(f, "neue.mkd");
@@ -584,9 +567,9 @@ private slots:
         s.eingaben.enqueue(QString("C:\\Konten\\Privat"));
         Speichern(f);
         QCOMPARE(s.meldungen(), QStringList({Gespeichert}));
-        QCOMPARE(Lesen(inst.pfad("privat.mkd")), Zeilen(werte));
+        QCOMPARE(dateiBytes(inst.pfad("privat.mkd")), crlf(werte));
         QVERIFY(NurBesitzer(inst.pfad("privat.mkd")));
-        QCOMPARE(Lesen(inst.pfad("neue.mkd")), DreissigLeere);
+        QCOMPARE(dateiBytes(inst.pfad("neue.mkd")), DreissigLeere);
         QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd"}));
         QCOMPARE(f.File1->currentItem()->text(), QString("mail.mkd"));
         QCOMPARE(f.Txt[0]->text(), QString("smtp.example.de"));
@@ -600,7 +583,7 @@ private slots:
         s.eingaben.enqueue(QString("X.MKD"));
         Speichern(f);
         QCOMPARE(s.meldungen(), QStringList({Gespeichert}));
-        QCOMPARE(Lesen(inst.pfad("x.mkd")), Zeilen(werte));
+        QCOMPARE(dateiBytes(inst.pfad("x.mkd")), crlf(werte));
         QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd", "x.mkd"}));
     }
 
@@ -628,7 +611,7 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst(false);
-        Schreiben(inst.pfad("mail.mkd"), Zeilen(GutesKonto));
+        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         FeldTippen(f, 4, "Jürgen");
@@ -638,7 +621,7 @@ private slots:
         QCOMPARE(s.aufrufe()[0].titel, QString("kontoset"));
         QVERIFY(f.Beendet);
         QVERIFY(!f.isVisible());
-        QCOMPARE(Lesen(inst.pfad("mail.mkd")), Zeilen(GutesKonto));
+        QCOMPARE(dateiBytes(inst.pfad("mail.mkd")), crlf(GutesKonto));
     }
 
     void hauptkontoFehlt()

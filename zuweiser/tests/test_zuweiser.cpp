@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "registrierung.h"
 #include "skriptplattform.h"
+#include "testhilfen.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,24 +25,10 @@ const QString Erfolg = QStringLiteral("Brivolta wurde als Standardmailprogramm r
 const QString KeinSchluessel = QStringLiteral("Fehler beim Erstellen des Schlüssels!");
 const QString NichtMoeglich = QStringLiteral("Registrierung als Standardmailprogramm war nicht möglich!");
 
-void schreiben(const QString& pfad, const QByteArray& inhalt)
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(pfad));
-    f.write(inhalt);
-}
-
-QByteArray lesen(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A program file that the desktop accepts as installed.
 void programmAnlegen(const QString& pfad)
 {
-    schreiben(pfad, "#!/bin/sh\nexit 0\n");
+    dateiSchreiben(pfad, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(pfad, QFile::permissions(pfad) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                     QFileDevice::ExeOther);
 }
@@ -290,11 +277,11 @@ private slots:
         QVERIFY(f.List1->isHidden());
 
         QCOMPARE(xdgStandard(), QStringLiteral("brivolta.desktop"));
-        const QByteArray eintrag = lesen(eintragPfad());
+        const QByteArray eintrag = dateiBytes(eintragPfad());
         QCOMPARE(SchluesselWert(eintrag, "Desktop Entry", "Exec"), installiert + "/brivolta %u");
         QCOMPARE(SchluesselWert(eintrag, "Desktop Entry", "Type"), QStringLiteral("Application"));
         QVERIFY(QFileInfo(eintragPfad()).permissions() & QFileDevice::ReadOther);
-        QCOMPARE(lesen(listePfad()), QByteArray("[Default Applications]\nx-scheme-handler/mailto=brivolta.desktop;\n"));
+        QCOMPARE(dateiBytes(listePfad()), QByteArray("[Default Applications]\nx-scheme-handler/mailto=brivolta.desktop;\n"));
         QCOMPARE(gelesen(), installiert + "/brivolta");
 
         // Nothing lands in the user's own folders.
@@ -310,8 +297,8 @@ private slots:
         const QByteArray anderesEintrag = "[Desktop Entry]\nType=Application\nName=Anderes\nExec=" +
                                           QFile::encodeName(wurzel) + "/usr/bin/anderes %u\n"
                                           "MimeType=x-scheme-handler/mailto;\n";
-        schreiben(daten + "/applications/anderes.desktop", anderesEintrag);
-        schreiben(listePfad(), "# Vorgaben des Systems\n[Default Applications]\ntext/html=web.desktop;\n"
+        dateiSchreiben(daten + "/applications/anderes.desktop", anderesEintrag);
+        dateiSchreiben(listePfad(), "# Vorgaben des Systems\n[Default Applications]\ntext/html=web.desktop;\n"
                                "x-scheme-handler/mailto=anderes.desktop;\n\n[Added Associations]\n"
                                "x-scheme-handler/mailto=anderes.desktop;\n");
         QCOMPARE(xdgStandard(), QStringLiteral("anderes.desktop"));
@@ -319,19 +306,19 @@ private slots:
 
         QCOMPARE(registrieren(installiert), QStringList{Erfolg});
         QCOMPARE(xdgStandard(), QStringLiteral("brivolta.desktop"));
-        QCOMPARE(lesen(listePfad()), QByteArray("# Vorgaben des Systems\n[Default Applications]\ntext/html=web.desktop;\n"
+        QCOMPARE(dateiBytes(listePfad()), QByteArray("# Vorgaben des Systems\n[Default Applications]\ntext/html=web.desktop;\n"
                                                 "x-scheme-handler/mailto=brivolta.desktop;anderes.desktop;\n\n"
                                                 "[Added Associations]\nx-scheme-handler/mailto=anderes.desktop;\n"));
-        QCOMPARE(lesen(daten + "/applications/anderes.desktop"), anderesEintrag);
+        QCOMPARE(dateiBytes(daten + "/applications/anderes.desktop"), anderesEintrag);
 
-        const QByteArray listeVorher = lesen(listePfad()), eintragVorher = lesen(eintragPfad());
+        const QByteArray listeVorher = dateiBytes(listePfad()), eintragVorher = dateiBytes(eintragPfad());
         const QDateTime zeit = QFileInfo(listePfad()).lastModified();
         RegGriff root = Reg::HKEY_LOCAL_MACHINE;
         QString key = MailtoSchluessel;
         QCOMPARE(RegKeyCreate(root, key), Reg::REG_OPENED_EXISTING_KEY);
         QCOMPARE(registrieren(installiert), QStringList{Erfolg});
-        QCOMPARE(lesen(listePfad()), listeVorher);
-        QCOMPARE(lesen(eintragPfad()), eintragVorher);
+        QCOMPARE(dateiBytes(listePfad()), listeVorher);
+        QCOMPARE(dateiBytes(eintragPfad()), eintragVorher);
         QCOMPARE(QFileInfo(listePfad()).lastModified(), zeit);
         QCOMPARE(QDir(konfig).entryList(QDir::Files | QDir::Hidden), QStringList{"mimeapps.list"});
         QCOMPARE(QDir(daten + "/applications").entryList(QDir::Files | QDir::Hidden),
@@ -354,7 +341,7 @@ private slots:
         QFETCH(QString, befehl);
         QCOMPARE(ProgrammpfadBilden(ordner) + "brivolta", befehl);
         QCOMPARE(registrieren(ordner), QStringList{Erfolg});
-        QCOMPARE(SchluesselWert(lesen(eintragPfad()), "Desktop Entry", "Exec"), befehl + " %u");
+        QCOMPARE(SchluesselWert(dateiBytes(eintragPfad()), "Desktop Entry", "Exec"), befehl + " %u");
         QCOMPARE(gelesen(), befehl);
     }
 
@@ -377,23 +364,23 @@ private slots:
     void benutzerEinstellungGewinnt()
     {
         programmAnlegen(wurzel + "/usr/bin/anderes");
-        schreiben(wurzel + "/home/.local/share/applications/anderes.desktop",
+        dateiSchreiben(wurzel + "/home/.local/share/applications/anderes.desktop",
                   "[Desktop Entry]\nType=Application\nName=Anderes Mailprogramm\nExec=" + QFile::encodeName(wurzel) +
                       "/usr/bin/anderes %u\nMimeType=x-scheme-handler/mailto;\n");
         const QString benutzerListe = wurzel + "/home/.config/mimeapps.list";
-        schreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=anderes.desktop;\n");
+        dateiSchreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=anderes.desktop;\n");
 
         QCOMPARE(registrieren(installiert), QStringList{AndererStandardText("Anderes Mailprogramm")});
         QCOMPARE(xdgStandard(), QStringLiteral("anderes.desktop"));
-        QCOMPARE(MailtoStandard(lesen(listePfad())), QStringList{"brivolta.desktop"});
+        QCOMPARE(MailtoStandard(dateiBytes(listePfad())), QStringList{"brivolta.desktop"});
         QVERIFY(AndererStandardText("X").contains("„X“"));
-        QCOMPARE(lesen(benutzerListe), QByteArray("[Default Applications]\nx-scheme-handler/mailto=anderes.desktop;\n"));
+        QCOMPARE(dateiBytes(benutzerListe), QByteArray("[Default Applications]\nx-scheme-handler/mailto=anderes.desktop;\n"));
 
         // An entry of the user's setting that is not installed does not count.
-        schreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;\n");
+        dateiSchreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;\n");
         QCOMPARE(registrieren(installiert), QStringList{Erfolg});
 
-        schreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=brivolta.desktop;anderes.desktop\n");
+        dateiSchreiben(benutzerListe, "[Default Applications]\nx-scheme-handler/mailto=brivolta.desktop;anderes.desktop\n");
         QCOMPARE(registrieren(installiert), QStringList{Erfolg});
         QCOMPARE(AnwendungsName("unbekannt.desktop"), QStringLiteral("unbekannt.desktop"));
     }
@@ -411,11 +398,11 @@ private slots:
     {
         QFETCH(QString, art);
         if (art == "konfigDatei") {
-            schreiben(konfig, "keine Ordner\n");
+            dateiSchreiben(konfig, "keine Ordner\n");
         } else if (art == "datenDatei") {
-            schreiben(daten, "keine Ordner\n");
+            dateiSchreiben(daten, "keine Ordner\n");
         } else if (art == "anwendungenDatei") {
-            schreiben(daten + "/applications", "keine Ordner\n");
+            dateiSchreiben(daten + "/applications", "keine Ordner\n");
         } else {
             if (geteuid() == 0)
                 QSKIP("als root gelten Schreibrechte nicht");
@@ -439,9 +426,9 @@ private slots:
         QCOMPARE(xdgStandard(), QString());
 
         // An entry that was there before stays as it was.
-        schreiben(eintragPfad(), "[Desktop Entry]\nExec=/alt/brivolta\n");
+        dateiSchreiben(eintragPfad(), "[Desktop Entry]\nExec=/alt/brivolta\n");
         QCOMPARE(registrieren(installiert), QStringList{NichtMoeglich});
-        QCOMPARE(lesen(eintragPfad()), QByteArray("[Desktop Entry]\nExec=/alt/brivolta\n"));
+        QCOMPARE(dateiBytes(eintragPfad()), QByteArray("[Desktop Entry]\nExec=/alt/brivolta\n"));
     }
 
     // The four routines know one key; every other one is absent and stays untouched.
@@ -488,13 +475,13 @@ private slots:
         QCOMPARE(RegValueGet(hklm, unserer, name, wert), Reg::ERROR_FILE_NOT_FOUND);
 
         // A default that names an entry that is not installed has no value.
-        schreiben(listePfad(), "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;../../x.desktop\n");
+        dateiSchreiben(listePfad(), "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;../../x.desktop\n");
         qint32 e = 0;
         QCOMPARE(gelesen(&e), QString());
         QCOMPARE(e, Reg::ERROR_FILE_NOT_FOUND);
         // ... but a later installed one counts, also from a later data folder.
-        schreiben(wurzel + "/usr/share/applications/spaeter.desktop", "[Desktop Entry]\nExec=/usr/bin/spaeter %u\n");
-        schreiben(listePfad(), "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;spaeter.desktop\n");
+        dateiSchreiben(wurzel + "/usr/share/applications/spaeter.desktop", "[Desktop Entry]\nExec=/usr/bin/spaeter %u\n");
+        dateiSchreiben(listePfad(), "[Default Applications]\nx-scheme-handler/mailto=fehlt.desktop;spaeter.desktop\n");
         QCOMPARE(gelesen(&e), QStringLiteral("/usr/bin/spaeter"));
         QCOMPARE(e, 0);
     }
