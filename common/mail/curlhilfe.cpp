@@ -262,6 +262,33 @@ QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int
     }
 }
 
+Mailergebnis::Art Art(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return Mailergebnis::Art::Erfolg;
+    case CURLE_URL_MALFORMAT:
+        return Mailergebnis::Art::Eingabe;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return Mailergebnis::Art::Verschluesselung;
+    case CURLE_LOGIN_DENIED:
+        return Mailergebnis::Art::Anmeldung;
+    default:
+        return Mailergebnis::Art::Verbindung;
+    }
+}
+
 QString AntwortText(const QByteArray& zeile)
 {
     return zeile.isEmpty() ? QString() : QStringLiteral("Antwort des Servers: ") + QString::fromUtf8(zeile);
