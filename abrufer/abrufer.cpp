@@ -144,7 +144,7 @@ void Abrufer::KontoAbrufen()
                 wiederholungFrei = false;
                 continue;
             }
-            Abrufmeldung = Fehlerzeile(pop.Fehlertext(), pop.Statustext());
+            Abrufmeldung = Fehlerzeile(pop.ergebnis().text, pop.ergebnis().serverzeile);
             break;
         }
         const int n = pop.NachrichtenZahl();
@@ -167,17 +167,17 @@ void Abrufer::KontoAbrufen()
             }
             // The line broke: what was saved stays, nothing is deleted on the server.
             if (!pop.Verbunden())
-                Laufabbruch = QStringLiteral("Fehler: ") + pop.Fehlertext();
+                Laufabbruch = QStringLiteral("Fehler: ") + pop.ergebnis().text;
             // The saved files and their folder are flushed to disk before any message is
             // deleted on the server.
             pop.Trennen();
-            if (pop.Fehlernummer() != 0)
-                Laufabbruch = QStringLiteral("Fehler: ") + pop.Fehlertext();
+            if (!pop.ergebnis().ok())
+                Laufabbruch = QStringLiteral("Fehler: ") + pop.ergebnis().text;
             if (TonSchalter == 1)
                 KlangSpielen();
             break;
         }
-        if (pop.Fehlernummer() == 0) {
+        if (pop.ergebnis().ok()) {
             Abrufmeldung = keineNeuen;
             break;
         }
@@ -185,7 +185,7 @@ void Abrufer::KontoAbrufen()
             wiederholungFrei = false;
             continue;
         }
-        Abrufmeldung = QStringLiteral("Fehler: ") + pop.Fehlertext();
+        Abrufmeldung = QStringLiteral("Fehler: ") + pop.ergebnis().text;
         break;
     }
     pop.Trennen();

@@ -6,6 +6,7 @@
 #include "skriptplattform.h"
 #include "skriptpop.h"
 #include "testserver.h"
+#include "trennrelais.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -319,7 +320,7 @@ private slots:
         Installation inst;
         const QList<QByteArray> mails{testMail("eins"), testMail("gross", 3'000'000), testMail("drei")};
         QVERIFY(pop.seed(mails));
-        Trennrelais relais(pop.plainPort(), 1'500'000);
+        testserver::Trennrelais relais(pop.plainPort(), 1'500'000);
         inst.konto(QStringLiteral("mail.mkd"), QStringLiteral("127.0.0.1"), relais.port);
 
         auto a = abrufer(inst);

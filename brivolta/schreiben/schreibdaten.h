@@ -7,6 +7,7 @@
 // GezeigterKopfBlock, LeseBestaetigungSenden, ...).
 #pragma once
 
+#include "mailergebnis.h"
 #include "verweise.h"
 
 #include <QMessageBox>
@@ -47,6 +48,8 @@ struct Schreibdaten {
     bool ListeNichtNeu = false;
     LeseBestStand LeseBestStatus = LeseBestStand::Keine;
     QString MeldungsText;
+    // The kind of outcome of the last send; MeldungsText holds its text for the user.
+    Mailergebnis::Art SendeErgebnis = Mailergebnis::Art::Erfolg;
 
     // The quoted part that replies, forwards and list replies start with.
     QString ZitatText;

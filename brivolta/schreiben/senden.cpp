@@ -27,7 +27,6 @@
 #include <thread>
 
 namespace {
-const QString erfolgAnfang = QStringLiteral("Mailversand erfolgreich");
 
 // Runs one blocking operation of the SMTP client beside the window's thread and waits for it.
 // The window keeps painting meanwhile; keys and clicks wait until the operation is done, so no
@@ -80,14 +79,14 @@ void Form1::MDSendeMail_Click()
         schreiben.BccAdresse = t.bcc;
         schreiben.CcAdresse = t.cc;
         DoMailSend();
-        if (schreiben.MeldungsText.startsWith(erfolgAnfang) && schreiben.SendeAntwort == QMessageBox::No)
+        if (schreiben.SendeErgebnis == Mailergebnis::Art::Erfolg && schreiben.SendeAntwort == QMessageBox::No)
             QFile::remove(schreiben.KopieDatei);
     }
     schreiben.AnAdresse.clear();
     schreiben.BccAdresse.clear();
     schreiben.CcAdresse.clear();
 
-    if (!sendungen.isEmpty() && schreiben.MeldungsText.startsWith(erfolgAnfang)) {
+    if (!sendungen.isEmpty() && schreiben.SendeErgebnis == Mailergebnis::Art::Erfolg) {
         Sicherung->Entfernen();
         LstMails->setCurrentRow(schreiben.GemerkterIndex);
         OrdnerSetzen(schreiben.GemerkterOrdner);
@@ -131,27 +130,30 @@ void Form1::DoMailSend()
     if (verbunden) {
         schreiben.KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
         smtp.SendeKopie = schreiben.KopieDatei;
-        int ergebnis = -1;
-        Abwarten([&] { ergebnis = smtp.Senden(); });
-        if (ergebnis < 0) {
-            schreiben.MeldungsText = smtp.Fehlertext();
+        Abwarten([&] { smtp.Senden(); });
+        const Mailergebnis e = smtp.ergebnis();
+        schreiben.SendeErgebnis = e.art;
+        if (!e.ok()) {
+            schreiben.MeldungsText = e.text;
         } else {
             schreiben.MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
                                           "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
-            if (!smtp.Fehlertext().isEmpty())  // sent, but the copy could not be written
-                schreiben.MeldungsText += QStringLiteral("\r\n\r\n") + smtp.Fehlertext();
+            if (!e.text.isEmpty())  // sent, but the copy could not be written
+                schreiben.MeldungsText += QStringLiteral("\r\n\r\n") + e.text;
         }
         Abwarten([&] { smtp.Trennen(); });
     } else {
-        schreiben.MeldungsText = smtp.Fehlertext();
-        if (!smtp.Serverantwort().isEmpty())
-            schreiben.MeldungsText += QStringLiteral("\r\n") + smtp.Serverantwort();
+        const Mailergebnis e = smtp.ergebnis();
+        schreiben.SendeErgebnis = e.art;
+        schreiben.MeldungsText = e.text;
+        if (!e.serverzeile.isEmpty())
+            schreiben.MeldungsText += QStringLiteral("\r\n") + e.serverzeile;
     }
     Abwarten([&] { smtp.Trennen(); });
 
     VersandHinweisSchliessen();
 
-    if (schreiben.MeldungsText == sevSMTP::KeinEmpfaengerText) {
+    if (schreiben.SendeErgebnis == Mailergebnis::Art::Empfaenger) {
         schreiben.MeldungsText = QStringLiteral("Es wurde keine, eine ungültige oder in der \r\n"
                                       "Organisation unbekannte Empfängeradresse angegeben!");
         schreiben.AnFeldFokus = true;
@@ -232,7 +234,7 @@ void Form1::LeseBestaetigungSenden(const QString& LeseBestAdresse)
     schreiben.SendeText = LeseBestText(plattform().Jetzt(), schreiben.KopfBlock);
     DoMailSend();
     schreiben.AnFeldFokus = false;  // nothing of the mail being written is concerned
-    if (schreiben.MeldungsText.startsWith(erfolgAnfang)) {
+    if (schreiben.SendeErgebnis == Mailergebnis::Art::Erfolg) {
         schreiben.LeseBestStatus = LeseBestStand::Versendet;
         return;
     }

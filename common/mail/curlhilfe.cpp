@@ -187,9 +187,31 @@ void Einrichten(Sitzung& s, TlsArt art, const char* protokolle)
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
 }
 
+// The codes of a TLS connection that could not be set up (the certificate aside).
+static bool TlsAufbauFehler(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int port)
 {
     const QString name = server.trimmed();
+    if (TlsAufbauFehler(code))
+        return QStringLiteral("Die verschlüsselte Verbindung (TLS) zum Server „%1“ konnte nicht aufgebaut werden.").arg(name);
     switch (code) {
     case CURLE_OK:
         return {};
@@ -235,17 +257,6 @@ QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int
             return QStringLiteral("Das Zertifikat des Servers „%1“ ist ungültig.").arg(name);
         }
     }
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        return QStringLiteral("Die verschlüsselte Verbindung (TLS) zum Server „%1“ konnte nicht aufgebaut werden.").arg(name);
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Die Anmeldung am Server „%1“ wurde abgelehnt. Bitte Benutzername und Passwort prüfen.").arg(name);
     case CURLE_GOT_NOTHING:
@@ -259,6 +270,23 @@ QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int
         return QStringLiteral("Nicht genügend Arbeitsspeicher.");
     default:
         return QStringLiteral("Die Verbindung zum Server „%1“ ist fehlgeschlagen (Fehler %2).").arg(name).arg(int(code));
+    }
+}
+
+Mailergebnis::Art Art(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return Mailergebnis::Art::Erfolg;
+    case CURLE_URL_MALFORMAT:
+        return Mailergebnis::Art::Eingabe;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return Mailergebnis::Art::Verschluesselung;
+    case CURLE_LOGIN_DENIED:
+        return Mailergebnis::Art::Anmeldung;
+    default:
+        return TlsAufbauFehler(code) ? Mailergebnis::Art::Verschluesselung : Mailergebnis::Art::Verbindung;
     }
 }
 

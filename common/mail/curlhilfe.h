@@ -2,6 +2,7 @@
 // the server's reply lines, and German texts for libcurl's failures. Not for the programs.
 #pragma once
 
+#include "mailergebnis.h"
 #include "mailtls.h"
 
 #include <QByteArray>
@@ -64,6 +65,9 @@ bool IstLoopback(const sockaddr* adresse);
 
 // A German text for a failed libcurl call (connection, TLS, certificate, login).
 QString Beschreibung(CURLcode code, const Sitzung& s, const QString& server, int port);
+
+// The kind of outcome a libcurl code stands for.
+Mailergebnis::Art Art(CURLcode code);
 
 // "Antwort des Servers: " and the line, or empty.
 QString AntwortText(const QByteArray& zeile);

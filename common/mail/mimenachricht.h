@@ -13,6 +13,8 @@
 // attachment, throw MimeFehler with a German text.
 #pragma once
 
+#include "mailergebnis.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,6 +26,8 @@ class MimeFehler : public std::runtime_error {
 public:
     explicit MimeFehler(const QString& text);
     QString Text() const { return QString::fromUtf8(what()); }
+    // The same failure in the shape of every mail outcome: the caller asked for what is not there.
+    Mailergebnis ergebnis() const { return {Mailergebnis::Art::Eingabe, {}, Text()}; }
 };
 
 namespace mimeintern {

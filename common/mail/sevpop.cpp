@@ -98,6 +98,32 @@ QString sevPOP::Statustext() const
     return m_letzteZeile.isEmpty() ? QStringLiteral("keine Antwort des Servers.") : curlhilfe::AntwortText(m_letzteZeile);
 }
 
+Mailergebnis sevPOP::ergebnis() const
+{
+    if (m_fehlernummer == 0)
+        return {};
+    Mailergebnis::Art art;
+    switch (m_fehlernummer) {
+    case KeineVerbindung:
+    case Unterbrochen:
+        art = Mailergebnis::Art::Verbindung;
+        break;
+    case UnbekannteNachricht:
+        art = Mailergebnis::Art::Eingabe;
+        break;
+    case DateiFehler:
+    case NichtGesichert:
+        art = Mailergebnis::Art::Datei;
+        break;
+    case Abgelehnt:
+        art = Mailergebnis::Art::Abgelehnt;
+        break;
+    default:
+        art = curlhilfe::Art(CURLcode(m_fehlernummer));
+    }
+    return {art, Statustext(), m_fehlertext};
+}
+
 void sevPOP::fehler(int nummer, const QString& text, const QString& status)
 {
     m_fehlernummer = nummer;

@@ -17,6 +17,7 @@
 // ahead of time, and sends the next message while this one is written.
 #pragma once
 
+#include "mailergebnis.h"
 #include "mailtls.h"
 
 #include <QSet>
@@ -71,6 +72,10 @@ public:
     // True while a session stands (logged in, the line not broken).
     bool Verbunden() const { return m_steht; }
 
+    // The outcome of the last call: its kind, the server's reply in German words (only after
+    // a failure) and the German text of what went wrong.
+    Mailergebnis ergebnis() const;
+    // Views of the same outcome, kept for the callers and tests that read them.
     int Fehlernummer() const { return m_fehlernummer; }  // 0 when the last call succeeded
     QString Fehlertext() const { return m_fehlertext; }  // German: what went wrong
     QString Statustext() const;                          // the server's last reply, in German words

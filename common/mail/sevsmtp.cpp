@@ -105,8 +105,9 @@ sevSMTP::~sevSMTP() { Trennen(); }
 
 TlsArt sevSMTP::Verschluesselung() const { return TlsRegel(Server, Port, MailDienst::Smtp); }
 
-void sevSMTP::fehler(const QString& text, const QByteArray& zeile)
+void sevSMTP::fehler(Mailergebnis::Art art, const QString& text, const QByteArray& zeile)
 {
+    m_art = art;
     m_fehlertext = text;
     m_serverantwort = curlhilfe::AntwortText(zeile);
 }
@@ -122,13 +123,13 @@ bool sevSMTP::AnlageHinzufuegen(const QString& pfad)
 bool sevSMTP::Verbinden()
 {
     Trennen();
-    fehler({});
+    fehler(Mailergebnis::Art::Erfolg, {});
     if (verbinden(Verschluesselung()))
         return true;
     // The name promised the own machine, but the address behind it is another one: that
     // connection follows the rule for every other machine.
     if (m_fremdeAdresse && Verschluesselung() == TlsArt::StarttlsWennAngeboten) {
-        fehler({});
+        fehler(Mailergebnis::Art::Erfolg, {});
         return verbinden(TlsArt::StarttlsPflicht);
     }
     return false;
@@ -140,7 +141,7 @@ bool sevSMTP::verbinden(TlsArt art)
     QString text;
     m_adresse = curlhilfe::Adresse(art == TlsArt::Implizit ? "smtps" : "smtp", Server, Port, &text);
     if (m_adresse.isEmpty()) {
-        fehler(text);
+        fehler(Mailergebnis::Art::Eingabe, text);
         return false;
     }
     m_sitzung = std::make_unique<Sitzung>();
@@ -161,7 +162,7 @@ bool sevSMTP::verbinden(TlsArt art)
         if (code == CURLE_LOGIN_DENIED)
             beschreibung = QStringLiteral("Die Anmeldung am SMTP-Server „%1“ wurde abgelehnt. Bitte Benutzername und "
                                           "Passwort prüfen.").arg(Server.trimmed());
-        fehler(beschreibung, m_sitzung->letzteFehlerzeile);
+        fehler(curlhilfe::Art(code), beschreibung, m_sitzung->letzteFehlerzeile);
         m_fremdeAdresse = m_sitzung->fremdeAdresse;
         m_sitzung->abbrechen();
         m_sitzung.reset();
@@ -175,7 +176,7 @@ QByteArray sevSMTP::MailErzeugen()
     Start();
     for (const QString& pfad : std::as_const(m_anlagen)) {
         if (!QFileInfo(pfad).isFile() || !QFileInfo(pfad).isReadable()) {
-            fehler(QStringLiteral("Die Anlage „%1“ wurde nicht gefunden. Die Mail wurde nicht versendet.").arg(pfad));
+            fehler(Mailergebnis::Art::Datei, QStringLiteral("Die Anlage „%1“ wurde nicht gefunden. Die Mail wurde nicht versendet.").arg(pfad));
             return {};
         }
     }
@@ -239,7 +240,7 @@ QByteArray sevSMTP::MailErzeugen()
             Ref<GMimeStream> datei(g_mime_stream_fs_open(QFile::encodeName(pfad).constData(), O_RDONLY, 0, &fehlerInfo));
             if (!datei) {
                 g_clear_error(&fehlerInfo);
-                fehler(QStringLiteral("Die Anlage „%1“ kann nicht gelesen werden. Die Mail wurde nicht versendet.").arg(pfad));
+                fehler(Mailergebnis::Art::Datei, QStringLiteral("Die Anlage „%1“ kann nicht gelesen werden. Die Mail wurde nicht versendet.").arg(pfad));
                 return {};
             }
             Ref<GMimeDataWrapper> inhalt(g_mime_data_wrapper_new_with_stream(datei.get(), GMIME_CONTENT_ENCODING_DEFAULT));
@@ -257,7 +258,7 @@ QByteArray sevSMTP::MailErzeugen()
     const ssize_t geschrieben = g_mime_object_write_to_stream(kopf, format, ziel.get());
     g_mime_format_options_free(format);
     if (geschrieben < 0) {
-        fehler(QStringLiteral("Die Mail konnte nicht zusammengestellt werden (eine Anlage ist nicht lesbar)."));
+        fehler(Mailergebnis::Art::Datei, QStringLiteral("Die Mail konnte nicht zusammengestellt werden (eine Anlage ist nicht lesbar)."));
         return {};
     }
     GByteArray* puffer = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(ziel.get()));
@@ -268,9 +269,9 @@ QByteArray sevSMTP::MailErzeugen()
 // the transfer, and what the server's answers come to.
 int sevSMTP::Senden()
 {
-    fehler({});
+    fehler(Mailergebnis::Art::Erfolg, {});
     if (!m_sitzung) {
-        fehler(QStringLiteral("Es besteht keine Verbindung zum SMTP-Server."));
+        fehler(Mailergebnis::Art::Verbindung, QStringLiteral("Es besteht keine Verbindung zum SMTP-Server."));
         return -1;
     }
     Start();
@@ -289,7 +290,7 @@ int sevSMTP::Senden()
         return -1;
     }
     if (!SendeKopie.isEmpty() && !DateiErsetzen(SendeKopie, mail))
-        fehler(QStringLiteral("Die Mail wurde versendet, aber die Kopie „%1“ konnte nicht geschrieben werden.").arg(SendeKopie));
+        fehler(Mailergebnis::Art::Erfolg, QStringLiteral("Die Mail wurde versendet, aber die Kopie „%1“ konnte nicht geschrieben werden.").arg(SendeKopie));
     return int(u.empfaenger.size());
 }
 
@@ -300,12 +301,12 @@ bool sevSMTP::umschlagBilden(Umschlag& u)
             if (!u.empfaenger.contains(AdresseVon(a), Qt::CaseInsensitive))
                 u.empfaenger << AdresseVon(a);
     if (u.empfaenger.isEmpty()) {
-        fehler(KeinEmpfaengerText);
+        fehler(Mailergebnis::Art::Empfaenger, KeinEmpfaengerText);
         return false;
     }
     const QList<Ref<InternetAddress>> absender = Postfaecher(AbsenderAdresse);
     if (absender.isEmpty()) {
-        fehler(QStringLiteral("Es wurde keine gültige Absender-Adresse angegeben."));
+        fehler(Mailergebnis::Art::Eingabe, QStringLiteral("Es wurde keine gültige Absender-Adresse angegeben."));
         return false;
     }
     u.absender = AdresseVon(absender[0]);
@@ -353,21 +354,21 @@ void sevSMTP::fehlschlagDeuten(CURLcode code, const Umschlag& u)
             return std::all_of(abgelehnt.begin(), abgelehnt.end(), [&](const auto& a) { return a.second.startsWith(anfang); });
         };
         if (beginntMit("530")) {
-            fehler(QStringLiteral("Der Server „%1“ nimmt Mails nur nach einer Anmeldung an. Bitte die Anmeldung "
+            fehler(Mailergebnis::Art::Anmeldung, QStringLiteral("Der Server „%1“ nimmt Mails nur nach einer Anmeldung an. Bitte die Anmeldung "
                                   "(Authentifizierung) am Postausgangsserver einschalten.").arg(Server.trimmed()),
                    zeile);
             m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
         } else if (beginntMit("4")) {
-            fehler(QStringLiteral("Der Server „%1“ nimmt die Mail zur Zeit nicht an. Bitte später noch einmal "
+            fehler(Mailergebnis::Art::Abgelehnt, QStringLiteral("Der Server „%1“ nimmt die Mail zur Zeit nicht an. Bitte später noch einmal "
                                   "versuchen.").arg(Server.trimmed()), zeile);
             m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
         } else if (abgelehnt.size() >= u.empfaenger.size()) {
-            fehler(KeinEmpfaengerText, zeile);
+            fehler(Mailergebnis::Art::Empfaenger, KeinEmpfaengerText, zeile);
         } else {
             QStringList namen;
             for (const auto& [adresse, antwort] : abgelehnt)
                 namen << adresse;
-            fehler((namen.size() == 1 ? QStringLiteral("Der Server hat die Empfänger-Adresse %1 abgelehnt.")
+            fehler(Mailergebnis::Art::Abgelehnt, (namen.size() == 1 ? QStringLiteral("Der Server hat die Empfänger-Adresse %1 abgelehnt.")
                                       : QStringLiteral("Der Server hat die Empfänger-Adressen %1 abgelehnt."))
                            .arg(namen.join(QStringLiteral(", ")))
                        + QStringLiteral(" Die Mail wurde an niemanden versendet."),
@@ -379,13 +380,16 @@ void sevSMTP::fehlschlagDeuten(CURLcode code, const Umschlag& u)
     const QByteArray zeile = m_sitzung->letzteFehlerzeile;
     const QString fehlerPuffer = QString::fromUtf8(m_sitzung->fehlerPuffer);
     QString text;
+    Mailergebnis::Art art = Mailergebnis::Art::Abgelehnt;
     if (fehlerPuffer.startsWith(QLatin1String("MAIL failed")))
         text = QStringLiteral("Der Server hat die Absender-Adresse %1 nicht angenommen.").arg(u.absender);
     else if (!zeile.isEmpty() && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR))
         text = QStringLiteral("Der Server „%1“ hat die Mail nicht angenommen.").arg(Server.trimmed());
-    else
+    else {
         text = curlhilfe::Beschreibung(code, *m_sitzung, Server, Port);
-    fehler(text, zeile);
+        art = curlhilfe::Art(code);
+    }
+    fehler(art, text, zeile);
     if (!m_serverantwort.isEmpty())
         m_fehlertext += QStringLiteral("\r\n") + m_serverantwort;
 }

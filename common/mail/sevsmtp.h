@@ -7,13 +7,14 @@
 //   smtp.AnlageHinzufuegen("/pfad/bild.jpg");
 //   if (smtp.Verbinden()) {
 //       smtp.SendeKopie = kopiePfad;            // written only when the server took the mail
-//       if (smtp.Senden() < 0) zeigen(smtp.Fehlertext());
+//       if (smtp.Senden() < 0) zeigen(smtp.ergebnis().text);
 //       smtp.Trennen();
-//   } else zeigen(smtp.Fehlertext() + "\r\n" + smtp.Serverantwort());
+//   } else zeigen(smtp.ergebnis().text + "\r\n" + smtp.ergebnis().serverzeile);
 //
 // The connection is encrypted as TlsRegel() says. Every call blocks until it is done.
 #pragma once
 
+#include "mailergebnis.h"
 #include "mailtls.h"
 
 #include <QByteArray>
@@ -72,6 +73,10 @@ public:
     // Ends the connection; harmless when none is open.
     void Trennen();
 
+    // The outcome of the last call. After a send that went out it is Erfolg, with a text
+    // when the copy could not be written. A send without any usable recipient is Empfaenger.
+    Mailergebnis ergebnis() const { return {m_art, m_serverantwort, m_fehlertext}; }
+    // Views of the same outcome, kept for the callers and tests that read them.
     // What went wrong, in German. A send without any usable recipient (none given, or every
     // one refused) gives exactly KeinEmpfaengerText. After a failed Senden the text ends with
     // the server's reply line when there is one.
@@ -95,7 +100,7 @@ private:
         QString absender;
         QStringList empfaenger;  // each address once
     };
-    void fehler(const QString& text, const QByteArray& zeile = {});
+    void fehler(Mailergebnis::Art art, const QString& text, const QByteArray& zeile = {});
     bool verbinden(TlsArt art);
     // The steps of Senden: the envelope from the fields (false, with the text, when it has
     // no recipient or no sender), the transfer of the mail, and the text for a failed one.
@@ -106,6 +111,7 @@ private:
     std::unique_ptr<curlhilfe::Sitzung> m_sitzung;
     QByteArray m_adresse;
     QStringList m_anlagen;
+    Mailergebnis::Art m_art = Mailergebnis::Art::Erfolg;
     QString m_fehlertext;
     QString m_serverantwort;
     bool m_fremdeAdresse = false;  // the last attempt was refused: not the own machine

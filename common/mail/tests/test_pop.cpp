@@ -145,6 +145,9 @@ private slots:
         QVERIFY2(pop.Fehlertext().contains("Anmeldung") && pop.Fehlertext().contains("abgelehnt"),
                  qPrintable(pop.Fehlertext()));
         QVERIFY2(pop.Statustext().startsWith("Antwort des Servers: -ERR"), qPrintable(pop.Statustext()));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Anmeldung);
+        QCOMPARE(pop.ergebnis().serverzeile, pop.Statustext());
+        QCOMPARE(pop.ergebnis().text, pop.Fehlertext());
         QCOMPARE(pop.NachrichtenZahl(), -1);
         QVERIFY(pop.Fehlernummer() != 0);
         pop.Trennen();
@@ -163,14 +166,17 @@ private slots:
         f.close();
         QVERIFY(!pop.NachrichtSpeichern(1, vorhanden));
         QVERIFY(pop.Fehlertext().contains("nicht überschrieben"));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Datei);
         QCOMPARE(lesen(vorhanden), QByteArray("alt"));
         QVERIFY(!pop.NachrichtSpeichern(1, ordner.filePath("fehlt/x.eml")));
         QVERIFY(!pop.Fehlertext().isEmpty());
         QVERIFY(!pop.NachrichtSpeichern(9, ordner.filePath("neun.eml")));
         QVERIFY(pop.Fehlertext().contains("Nummer 9"));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Eingabe);
         QCOMPARE(QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vorhanden.eml"});
         // The session is still usable.
         QVERIFY(pop.NachrichtSpeichern(1, ordner.filePath("eins.eml")));
+        QVERIFY(pop.ergebnis().ok());
     }
 
     void ohneVerbindung()
@@ -182,13 +188,16 @@ private slots:
         QVERIFY(!pop.NachrichtSpeichern(1, ordner.filePath("x.eml")));
         QVERIFY(!pop.NachrichtLoeschen(1));
         QCOMPARE(pop.Fehlertext(), QStringLiteral("Es besteht keine Verbindung zum POP3-Server."));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Verbindung);
         pop.Server = "127.0.0.1";
         pop.Port = server.plainPort() == 1 ? 2 : 1;  // nothing listens there
         QVERIFY(!pop.Verbinden());
         QVERIFY2(pop.Fehlertext().contains("keine Verbindung"), qPrintable(pop.Fehlertext()));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Verbindung);
         pop.Server = "";
         QVERIFY(!pop.Verbinden());
         QCOMPARE(pop.Fehlertext(), QStringLiteral("Es wurde kein Server angegeben."));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Eingabe);
     }
 
     // A certificate from an unknown CA is refused, not ignored.
@@ -203,6 +212,7 @@ private slots:
         qputenv("SSL_CERT_FILE", vorher);
         QVERIFY(!ok);
         QVERIFY2(pop.Fehlertext().contains("Zertifikat"), qPrintable(pop.Fehlertext()));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Verschluesselung);
     }
 
     // The demo servers take ports below 1000 from 999 downwards: with 996 to 999 taken, the
@@ -244,6 +254,7 @@ private slots:
         anmelden(pop, klar);
         QVERIFY(!pop.Verbinden());
         QVERIFY2(pop.Fehlertext().contains("keine Verschlüsselung"), qPrintable(pop.Fehlertext()));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Verschluesselung);
         // "127.1" reaches the own machine too, but the rule does not take the short form for
         // it: it counts as another machine, and the plain client refuses just the same.
         sevPOP fern;

@@ -86,6 +86,7 @@ private slots:
         QVERIFY2(smtp.Verbinden(), qPrintable(smtp.Fehlertext() + smtp.Serverantwort()));
         QCOMPARE(smtp.Senden(), 3);
         QVERIFY(smtp.Fehlertext().isEmpty());
+        QVERIFY(smtp.ergebnis().ok());
         smtp.Trennen();
         smtp.Trennen();
 
@@ -194,6 +195,7 @@ private slots:
         QVERIFY(smtp.Verbinden());
         QVERIFY(smtp.Senden() < 0);
         QVERIFY2(smtp.Fehlertext().contains("fehlt.pdf"), qPrintable(smtp.Fehlertext()));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Datei);
         smtp.Trennen();
         QCOMPARE(angenommen(), vorher);
         QVERIFY(!QFile::exists(smtp.SendeKopie));
@@ -213,6 +215,7 @@ private slots:
         QVERIFY2(smtp.Fehlertext().contains("reject@example.org") && smtp.Fehlertext().contains("niemanden"),
                  qPrintable(smtp.Fehlertext()));
         QVERIFY2(smtp.Fehlertext().contains("550"), qPrintable(smtp.Fehlertext()));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Abgelehnt);
         smtp.Trennen();
         QThread::msleep(300);
         QCOMPARE(angenommen(), vorher);
@@ -243,6 +246,7 @@ private slots:
         QVERIFY(smtp.Verbinden());
         QVERIFY(smtp.Senden() < 0);
         QCOMPARE(smtp.Fehlertext(), QStringLiteral("Es wurde keine Empfänger-Adresse angegeben."));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Empfaenger);
         smtp.Trennen();
         QVERIFY(server.receivedMails().isEmpty());
     }
@@ -257,6 +261,8 @@ private slots:
         QVERIFY2(smtp.Fehlertext().contains("Anmeldung") && smtp.Fehlertext().contains("abgelehnt"),
                  qPrintable(smtp.Fehlertext()));
         QVERIFY2(smtp.Serverantwort().contains("535"), qPrintable(smtp.Serverantwort()));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Anmeldung);
+        QCOMPARE(smtp.ergebnis().serverzeile, smtp.Serverantwort());
         QVERIFY(smtp.Senden() < 0);
         smtp.Trennen();
     }
@@ -272,6 +278,7 @@ private slots:
         QVERIFY(smtp.Senden() < 0);
         QVERIFY2(smtp.Fehlertext().contains("Anmeldung") && smtp.Fehlertext().contains("530"),
                  qPrintable(smtp.Fehlertext()));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Anmeldung);
         QVERIFY(server.receivedMails().isEmpty());
     }
 
@@ -297,6 +304,7 @@ private slots:
         smtp.An = QStringLiteral("anna@example.org");
         QVERIFY(!smtp.Verbinden());
         QVERIFY2(smtp.Fehlertext().contains("keine Verschlüsselung"), qPrintable(smtp.Fehlertext()));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Verschluesselung);
         QVERIFY(smtp.Senden() < 0);
         sevSMTP fern;  // a name the rule does not know counts as another machine
         fuellen(fern, klar);
@@ -322,9 +330,11 @@ private slots:
         smtp.Port = 1;
         QVERIFY(!smtp.Verbinden());
         QVERIFY2(smtp.Fehlertext().contains("keine Verbindung"), qPrintable(smtp.Fehlertext()));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Verbindung);
         smtp.Port = 70000;
         QVERIFY(!smtp.Verbinden());
         QVERIFY(smtp.Fehlertext().contains("70000"));
+        QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Eingabe);
         smtp.Server.clear();
         QVERIFY(!smtp.Verbinden());
         smtp.Trennen();
