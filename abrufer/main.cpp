@@ -22,9 +22,7 @@ int main(int argc, char* argv[])
     if (!sperre.tryLock(0))
         return 0;
 
-    QtPlattform plattformQt;
-    plattformSetzen(&plattformQt);
-    programmTitelSetzen(QStringLiteral("abrufer"));
+    Programmstart programm(QStringLiteral("abrufer"), Programmstart::OhneFenster);
 
     Abrufer abrufer(appPfad);
     QObject::connect(&abrufer, &Abrufer::beenden, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -3,7 +3,6 @@
 #include "form1.h"
 #include "pfade.h"
 #include "qtplattform.h"
-#include "zugang.h"
 #include "x11ziel.h"
 
 #include <QApplication>
@@ -13,18 +12,9 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet(AblageVariable))
         return AblageHalten(argc, argv);
 
-    // Under Wayland the address can only be typed into another program's window through
-    // XWayland: run as an X11 client there, unless a platform was chosen explicitly.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-
+    X11Bevorzugen();
     QApplication app(argc, argv);
-    deutscheUebersetzungLaden();
-    ZugangEinrichten();
-    QtPlattform plattformQt;
-    plattformSetzen(&plattformQt);
-    programmTitelSetzen(QStringLiteral("adrbuch"));
+    Programmstart programm(QStringLiteral("adrbuch"));
 
     auto ziel = X11ZielfensterErzeugen();
     Form1 fenster(AppPfad() + Namen::Adrbuch, *ziel);

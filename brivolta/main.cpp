@@ -4,23 +4,15 @@
 #include "klangausgabe.h"
 #include "pfade.h"
 #include "qtplattform.h"
-#include "zugang.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    // adrbuch types addresses into brivolta through X11: under Wayland stay an X11 client.
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    X11Bevorzugen();
     KlangausgabeEinrichten();
     QApplication app(argc, argv);
-    deutscheUebersetzungLaden();
-    ZugangEinrichten();
-    QtPlattform plattformQt;
-    plattformSetzen(&plattformQt);
-    programmTitelSetzen(QStringLiteral("brivolta"));
+    Programmstart programm(QStringLiteral("brivolta"));
 
     Programmwerte werte;
     werte.PfadeSetzen(AppPfad());

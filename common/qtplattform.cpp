@@ -1,5 +1,7 @@
 #include "qtplattform.h"
 
+#include "zugang.h"
+
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -127,4 +129,23 @@ void deutscheUebersetzungLaden()
     if (t->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(t);
+}
+
+Programmstart::Programmstart(const QString& name, Art art)
+{
+    if (art == MitFenstern) {
+        deutscheUebersetzungLaden();
+        ZugangEinrichten();
+    }
+    plattformSetzen(&seam);
+    programmTitelSetzen(name);
+}
+
+Programmstart::~Programmstart() { plattformSetzen(nullptr); }
+
+void X11Bevorzugen()
+{
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 }

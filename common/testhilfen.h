@@ -25,13 +25,22 @@ inline QByteArray dateiBytes(const QString& pfad)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Writes a file, creating its folder; the test fails when it cannot be written.
+// Writes a file, creating its folder; the test fails when it cannot be written whole.
 inline void dateiSchreiben(const QString& pfad, const QByteArray& inhalt)
 {
     QDir().mkpath(QFileInfo(pfad).path());
     QFile f(pfad);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(pfad));
-    f.write(inhalt);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable("cannot open " + pfad + ": " + f.errorString()));
+    QVERIFY2(f.write(inhalt) == inhalt.size() && f.flush(), qPrintable("cannot write " + pfad + ": " + f.errorString()));
+}
+
+// Shows a window and waits until it is the active one, so that shortcuts and mnemonics work
+// (activated first: under Xvfb there is no window manager to do it).
+inline bool aktivZeigen(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
 }
 
 // The texts of a list's entries, in order.

@@ -52,6 +52,31 @@ qint32 oeffnen(const XdgOrte& orte, bool schreiben)
     return Reg::ERROR_SUCCESS;
 }
 
+// The places of our key, opened as a call on it needs them; 0, or the code of a key that is not
+// ours or of places that cannot be opened.
+qint32 unsereOrte(RegGriff root, const QString& key, bool schreiben, XdgOrte& orte)
+{
+    if (const qint32 e = unserSchluessel(root, key))
+        return e;
+    orte = XdgOrteAusUmgebung();
+    return oeffnen(orte, schreiben);
+}
+
+// The system's data folders in their order, as the desktop looks them up: the absolute ones of
+// XDG_DATA_DIRS, or the standard ones when it names none.
+QStringList XdgDatenordner()
+{
+    QStringList ordner;
+    for (const QByteArray& teil : qgetenv("XDG_DATA_DIRS").split(':')) {
+        const QString o = QFile::decodeName(teil);
+        if (o.startsWith(QLatin1Char('/')))
+            ordner << QDir::cleanPath(o);
+    }
+    if (ordner.isEmpty())
+        ordner << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    return ordner;
+}
+
 QByteArray lesen(const QString& pfad, bool* ok = nullptr)
 {
     QFile f(pfad);
@@ -363,9 +388,8 @@ QByteArray MailtoEintragen(const QByteArray& mimeapps, const QString& eintrag)
 
 qint32 RegKeyExist(RegGriff& Root, QString& Key)
 {
-    if (const qint32 e = unserSchluessel(Root, Key))
-        return e;
-    return oeffnen(XdgOrteAusUmgebung(), false);
+    XdgOrte orte;
+    return unsereOrte(Root, Key, false, orte);
 }
 
 qint32 RegKeyCreate(RegGriff& Root, QString& Newkey)
@@ -389,10 +413,8 @@ qint32 RegKeyCreate(RegGriff& Root, QString& Newkey)
 
 qint32 RegValueSet(RegGriff& Root, QString& Key, QString& Field, QVariant& Value)
 {
-    if (const qint32 e = unserSchluessel(Root, Key))
-        return e;
-    const XdgOrte orte = XdgOrteAusUmgebung();
-    if (const qint32 e = oeffnen(orte, true))
+    XdgOrte orte;
+    if (const qint32 e = unsereOrte(Root, Key, true, orte))
         return e;
     // Only the default value of the key has a place here.
     if (!Field.isEmpty())
@@ -442,10 +464,8 @@ qint32 RegValueSet(RegGriff& Root, QString& Key, QString& Field, QVariant& Value
 
 qint32 RegValueGet(RegGriff& Root, QString& Key, QString& Field, QVariant& Value)
 {
-    if (const qint32 e = unserSchluessel(Root, Key))
-        return e;
-    const XdgOrte orte = XdgOrteAusUmgebung();
-    if (const qint32 e = oeffnen(orte, false))
+    XdgOrte orte;
+    if (const qint32 e = unsereOrte(Root, Key, false, orte))
         return e;
     if (!Field.isEmpty())
         return Reg::ERROR_FILE_NOT_FOUND;
@@ -453,13 +473,8 @@ qint32 RegValueGet(RegGriff& Root, QString& Key, QString& Field, QVariant& Value
     // The entries of the default in order; the first one that is installed counts, found in
     // the system's data folders in their order, as the desktop looks them up.
     QStringList ordner;
-    for (const QByteArray& teil : qgetenv("XDG_DATA_DIRS").split(':')) {
-        const QString o = QFile::decodeName(teil);
-        if (o.startsWith(QLatin1Char('/')))
-            ordner << unter(QDir::cleanPath(o), QStringLiteral("applications"));
-    }
-    if (ordner.isEmpty())
-        ordner << QStringLiteral("/usr/local/share/applications") << QStringLiteral("/usr/share/applications");
+    for (const QString& o : XdgDatenordner())
+        ordner << unter(o, QStringLiteral("applications"));
 
     for (const QString& id : MailtoStandard(lesen(unter(orte.konfiguration, MimeappsDateiname)))) {
         if (!schlichterName(id))
@@ -500,14 +515,9 @@ std::optional<QString> MailtoStandardAbfragen()
 
 QString AnwendungsName(const QString& desktopId)
 {
-    QStringList ordner;
     const QString heim = qEnvironmentVariable("XDG_DATA_HOME");
-    ordner << (heim.startsWith(QLatin1Char('/')) ? heim : QDir::homePath() + QStringLiteral("/.local/share"));
-    for (const QByteArray& teil : qgetenv("XDG_DATA_DIRS").split(':'))
-        if (teil.startsWith('/'))
-            ordner << QFile::decodeName(teil);
-    if (ordner.size() == 1)
-        ordner << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    QStringList ordner{heim.startsWith(QLatin1Char('/')) ? heim : QDir::homePath() + QStringLiteral("/.local/share")};
+    ordner += XdgDatenordner();
     if (schlichterName(desktopId)) {
         for (const QString& o : std::as_const(ordner)) {
             const QString datei = unter(unter(o, QStringLiteral("applications")), desktopId);

@@ -2,6 +2,9 @@
 // mails.
 #pragma once
 
+#include "konto.h"
+#include "testhilfen.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,35 +22,27 @@ struct Installation {
 
     QString eingang() const { return pfad + QStringLiteral("Posteingang/"); }
 
-    void schreiben(const QString& name, const QByteArray& inhalt) const
-    {
-        QFile f(pfad + name);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(inhalt);
-    }
+    // Writes a file of the installation; the test fails when it cannot be written.
+    void schreiben(const QString& name, const QByteArray& inhalt) const { dateiSchreiben(pfad + name, inhalt); }
 
-    QByteArray lesen(const QString& name) const
-    {
-        QFile f(pfad + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray lesen(const QString& name) const { return dateiBytes(pfad + name); }
 
     // An account file whose POP3 values point at the given server.
     void konto(const QString& name, const QString& server, int port, const QString& benutzer = QStringLiteral("test"),
                const QString& passwort = QStringLiteral("s3cret")) const
     {
-        QStringList w(19);
-        w[0] = QStringLiteral("127.0.0.1");
-        w[1] = QStringLiteral("nein");
-        w[4] = QStringLiteral("Erika Muster");
-        w[5] = QStringLiteral("erika@example.de");
-        w[7] = server;
-        w[8] = benutzer;
-        w[9] = passwort;
-        w[14] = QStringLiteral("587");
-        w[15] = QString::number(port);
-        w[16] = QStringLiteral("nein");
-        schreiben(name, (w.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        QStringList w(Konto::Anzahl);
+        w[Konto::SmtpServer] = QStringLiteral("127.0.0.1");
+        w[Konto::SmtpAuth] = QStringLiteral("nein");
+        w[Konto::AbsenderName] = QStringLiteral("Erika Muster");
+        w[Konto::Adresse] = QStringLiteral("erika@example.de");
+        w[Konto::PopServer] = server;
+        w[Konto::PopBenutzer] = benutzer;
+        w[Konto::PopPasswort] = passwort;
+        w[Konto::SmtpPort] = QStringLiteral("587");
+        w[Konto::PopPort] = QString::number(port);
+        w[Konto::AutoAbruf] = QStringLiteral("nein");
+        schreiben(name, crlf(w));
     }
 
     // The ".eml" files of the inbox (or another folder), sorted by name.

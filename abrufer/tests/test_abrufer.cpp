@@ -5,6 +5,7 @@
 #include "sevpop.h"
 #include "skriptplattform.h"
 #include "skriptpop.h"
+#include "testkonto.h"
 #include "testserver.h"
 #include "trennrelais.h"
 
@@ -170,10 +171,7 @@ private slots:
         QCOMPARE(zweiter.verbindungen(), 1);  // fails at once
 
         sevPOP vergleich;
-        vergleich.Server = QStringLiteral("127.0.0.1");
-        vergleich.Port = zweiter.port();
-        vergleich.Benutzer = QStringLiteral("test");
-        vergleich.Passwort = QStringLiteral("s3cret");
+        testserver::anmeldung(vergleich, QStringLiteral("127.0.0.1"), zweiter.port());
         QVERIFY(!vergleich.Verbinden());
         const QString erwartet = Fehlerzeile(vergleich.Fehlertext(), vergleich.Statustext());
         QVERIFY2(!erwartet.contains(QStringLiteral("., ")), qPrintable(erwartet));

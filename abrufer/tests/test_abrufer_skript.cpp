@@ -7,6 +7,7 @@
 #include "sevpop.h"
 #include "skriptplattform.h"
 #include "skriptpop.h"
+#include "testkonto.h"
 
 #include <QtTest>
 
@@ -165,10 +166,7 @@ private slots:
         QVERIFY(pop.start());
         QTemporaryDir ordner;
         sevPOP p;
-        p.Server = QStringLiteral("127.0.0.1");
-        p.Port = pop.port();
-        p.Benutzer = QStringLiteral("test");
-        p.Passwort = QStringLiteral("s3cret");
+        testserver::anmeldung(p, QStringLiteral("127.0.0.1"), pop.port());
         QVERIFY2(p.Verbinden(), qPrintable(p.Fehlertext()));
         for (int k : {1, 4, 3}) {
             QVERIFY2(p.NachrichtSpeichern(k, ordner.filePath(QString::number(k))), qPrintable(p.Fehlertext()));
@@ -190,15 +188,10 @@ private slots:
     // and a message that says so, joined without doubled punctuation.
     void ohneStls()
     {
-        class MitPflicht : public sevPOP {
-            TlsArt Verschluesselung() const override { return TlsArt::StarttlsPflicht; }
-        } p;
+        testserver::MitTls<sevPOP> p(TlsArt::StarttlsPflicht);
         SkriptPop3 pop(kMails);
         QVERIFY(pop.start());
-        p.Server = QStringLiteral("127.0.0.1");
-        p.Port = pop.port();
-        p.Benutzer = QStringLiteral("test");
-        p.Passwort = QStringLiteral("s3cret");
+        testserver::anmeldung(p, QStringLiteral("127.0.0.1"), pop.port());
         QVERIFY(!p.Verbinden());
         QCOMPARE(p.Fehlertext(), QStringLiteral("Der Server „127.0.0.1“ bietet keine Verschlüsselung an; ohne sie "
                                                 "werden weder Passwort noch Mails übertragen."));

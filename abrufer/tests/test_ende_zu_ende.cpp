@@ -6,6 +6,7 @@
 #include "brivoltastart.h"
 #include "dateien.h"
 #include "form1.h"
+#include "konto.h"
 #include "skriptplattform.h"
 #include "testinstallation.h"
 #include "testserver.h"
@@ -41,14 +42,23 @@ struct Aufbau {
     Aufbau(const DovecotServer& pop, const QString& automatik)
     {
         QFile::remove(inst.pfad(QStringLiteral("abrufer")));
-        QFile::copy(QStringLiteral(ABRUFER_EXE), inst.pfad(QStringLiteral("abrufer")));
+        QVERIFY(QFile::copy(QStringLiteral(ABRUFER_EXE), inst.pfad(QStringLiteral("abrufer"))));
         QStringList konto = Testinstallation::StandardKonto();
-        konto[7] = QStringLiteral("127.0.0.1");
-        konto[8] = QStringLiteral("test");
-        konto[9] = QStringLiteral("s3cret");
-        konto[15] = QString::number(pop.plainPort());
-        konto[16] = automatik;
+        konto[Konto::PopServer] = QStringLiteral("127.0.0.1");
+        konto[Konto::PopBenutzer] = QString::fromLatin1(testserver::kUser);
+        konto[Konto::PopPasswort] = QString::fromLatin1(testserver::kPassword);
+        konto[Konto::PopPort] = QString::number(pop.plainPort());
+        konto[Konto::AutoAbruf] = automatik;
         inst.kontoSchreiben(konto);
+    }
+
+    // The account loaded as brivolta loads it, and the installed abrufer started by the test as
+    // its own process.
+    bool abruferStarten(QProcess& abrufer)
+    {
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        abrufer.start(inst.werte.AbruferExe, {});
+        return abrufer.waitForStarted();
     }
 
     QStringList eingang() const
@@ -102,10 +112,8 @@ private slots:
     {
         SkriptPlattform s;
         Aufbau a(pop, QStringLiteral("nein"));
-        a.inst.werte.MailMKDLaden(a.inst.werte.MailMkd);
         QProcess abrufer;
-        abrufer.start(a.inst.werte.AbruferExe, {});
-        QVERIFY(abrufer.waitForStarted());
+        QVERIFY(a.abruferStarten(abrufer));
         QVERIFY(pop.seed(dreiMails));
 
         Form1 f(a.inst.werte);
@@ -134,10 +142,8 @@ private slots:
     {
         SkriptPlattform s;
         Aufbau a(pop, QStringLiteral("nein"));
-        a.inst.werte.MailMKDLaden(a.inst.werte.MailMkd);
         QProcess abrufer;
-        abrufer.start(a.inst.werte.AbruferExe, {});
-        QVERIFY(abrufer.waitForStarted());
+        QVERIFY(a.abruferStarten(abrufer));
         QTRY_VERIFY(AbruferLaeuft(a.inst.werte.AppPfad));
         QVERIFY(a.abruferBeenden());
         QTRY_COMPARE_WITH_TIMEOUT(abrufer.state(), QProcess::NotRunning, 5000);

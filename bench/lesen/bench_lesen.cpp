@@ -15,6 +15,7 @@
 //
 //   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style]
 #include "form1.h"
+#include "mailbau.h"
 #include "programm.h"
 #include "skriptplattform.h"
 
@@ -38,16 +39,6 @@ namespace {
 
 std::mt19937 zufall(815);
 int Zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(zufall); }
-
-QByteArray Base64Zeilen(const QByteArray& daten)
-{
-    const QByteArray b = daten.toBase64();
-    QByteArray r;
-    r.reserve(b.size() + b.size() / 76 * 2 + 2);
-    for (qsizetype i = 0; i < b.size(); i += 76)
-        r += b.mid(i, 76) + "\r\n";
-    return r;
-}
 
 // Quoted-printable with soft line breaks, lines of at most 76 characters.
 QByteArray QuotedPrintable(const QByteArray& text)

@@ -2,6 +2,7 @@
 // every message, flush everything to disk once, then DELE and QUIT) against mpop on the same
 // server with the same mailbox.
 #include "sevpop.h"
+#include "testkonto.h"
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -66,10 +67,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         sevPOP pop;
-        pop.Server = QStringLiteral("127.0.0.1");
-        pop.Port = server.plainPort();
-        pop.Benutzer = QStringLiteral("test");
-        pop.Passwort = QStringLiteral("s3cret");
+        testserver::anmeldung(pop, QStringLiteral("127.0.0.1"), server.plainPort());
         if (!pop.Verbinden()) {
             std::fprintf(stderr, "%s\n", qPrintable(pop.Fehlertext()));
             return 1;

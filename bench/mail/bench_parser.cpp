@@ -3,6 +3,8 @@
 // with their decoded sizes). One run over the files, after one pass that brings them into the
 // cache; each file is parsed by both in turns (changing who goes first), so that the load of
 // a shared machine falls on both alike.
+#include "gmimehilfe.h"
+#include "mailbau.h"
 #include "mimenachricht.h"
 
 #include <QCoreApplication>
@@ -27,10 +29,7 @@ QByteArray MailErzeugen(int n, QRandomGenerator& z)
     QByteArray anlage(7000, Qt::Uninitialized);
     for (char& c : anlage)
         c = char(z.bounded(256));
-    const QByteArray b64 = anlage.toBase64();
-    QByteArray zeilen;
-    for (qsizetype i = 0; i < b64.size(); i += 76)
-        zeilen += b64.mid(i, 76) + "\r\n";
+    const QByteArray zeilen = Base64Zeilen(anlage);
     QByteArray mail =
         "Return-Path: <absender@example.org>\r\n"
         "Received: from mx.example.org by mail.example.net; Tue, 2 Mar 2010 09:04:50 +0200\r\n"
@@ -56,16 +55,10 @@ struct Ergebnis {
     qint64 zeichen = 0;
 };
 
-// GMime alone, the way a C program would ask it.
+// GMime alone, the way a C program would ask it, with the parser options of the wrapper.
 void GmimeAllein(const QStringList& dateien, Ergebnis& e)
 {
-    static GMimeParserOptions* o = nullptr;
-    if (!o) {
-        o = g_mime_parser_options_new();
-        const char* ersatz[] = {"UTF-8", "windows-1252", nullptr};
-        g_mime_parser_options_set_fallback_charsets(o, ersatz);
-        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
-    }
+    GMimeParserOptions* o = gmimehilfe::LeseOptionen();
     for (const QString& pfad : dateien) {
         GMimeStream* s = g_mime_stream_fs_open(QFile::encodeName(pfad).constData(), O_RDONLY, 0, nullptr);
         GMimeParser* p = g_mime_parser_new_with_stream(s);

@@ -1,6 +1,7 @@
 // Sending one mail with a 10 MB attachment to a local exim over STARTTLS with AUTH: sevSMTP
 // (building the MIME mail included) against msmtp sending the very same bytes.
 #include "sevsmtp.h"
+#include "testkonto.h"
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -48,11 +49,7 @@ int main(int argc, char** argv)
     const QString kopie = ordner.filePath("kopie.eml");
     for (int r = 0; r < runden; ++r) {
         sevSMTP smtp;
-        smtp.Server = QStringLiteral("127.0.0.1");
-        smtp.Port = server.submissionPort();
-        smtp.Authentifizierung = true;
-        smtp.Benutzer = QStringLiteral("test");
-        smtp.Passwort = QStringLiteral("s3cret");
+        testserver::anmeldung(smtp, QStringLiteral("127.0.0.1"), server.submissionPort());
         smtp.AbsenderName = QStringLiteral("Eva");
         smtp.AbsenderAdresse = QStringLiteral("eva@example.org");
         smtp.An = QStringLiteral("anna@example.org");

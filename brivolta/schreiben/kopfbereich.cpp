@@ -204,8 +204,7 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
             break;
         case 'L':
             KeyAscii = 0;
-            schreiben.SchreibModus = Schreibart::Listenantwort;
-            MDNeueMail_Click();
+            MDListenAntwort_Click();
             break;
         case 'N':
             KeyAscii = 0;
@@ -213,13 +212,11 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
             break;
         case 'R':
             KeyAscii = 0;
-            schreiben.SchreibModus = Schreibart::Antwort;
-            MDNeueMail_Click();
+            MDMailBeantworten_Click();
             break;
         case 'W':
             KeyAscii = 0;
-            schreiben.SchreibModus = Schreibart::Weiterleitung;
-            MDNeueMail_Click();
+            MDWeiterleitung_Click();
             break;
         default:
             break;

@@ -44,12 +44,7 @@ struct Hauptfenster {
     }
 
     // Shows the window and waits until it is active.
-    void zeigen()
-    {
-        f->show();
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-    }
+    void zeigen() { QVERIFY(aktivZeigen(*f)); }
 
     // Shows the window with the message list of `ordner` (the open folder when empty) built and
     // focused.
@@ -67,6 +62,12 @@ struct Hauptfenster {
     void oeffnen(const QString& ordner, const QString& name)
     {
         f->OrdnerOeffnen(ordner);
+        zeileOeffnen(name);
+    }
+
+    // Opens the mail `name` from the message list as it was last built, as Enter does.
+    void zeileOeffnen(const QString& name)
+    {
         const int zeile = int(f->ablage.Dateinamen.indexOf(name));
         QVERIFY2(zeile >= 0, qPrintable(name));
         f->LstMails->show();

@@ -22,8 +22,16 @@ inline const QString treffenMail = QStringLiteral("20250502_090000_1.eml");
 // A mail that asks for a read receipt to max.quittung@example.de.
 inline const QString quittungMail = QStringLiteral("20250503_101500_1.eml");
 
+// The question when a mail being written is left.
+inline const QString entwurfFrage = QStringLiteral("Diese Nachricht als Entwurf speichern?");
+
 // The files of a folder, sorted by name.
 inline QStringList dateien(const QString& ordner) { return QDir(ordner).entryList(QDir::Files, QDir::Name); }
+
+// What a test types into a new mail; an empty field stays as it is.
+struct Mailfelder {
+    QString an, cc, bcc, betreff, text;
+};
 
 struct Schreibfenster : Hauptfenster<> {
     explicit Schreibfenster(const QStringList& konto = Testinstallation::StandardKonto()) : Hauptfenster(konto)
@@ -35,12 +43,23 @@ struct Schreibfenster : Hauptfenster<> {
     // Copies a fixture mail into a folder of the installation.
     static void ablegen(const QString& name, const QString& ordner) { Hauptfenster::ablegen(QStringLiteral("schreiben"), {name}, ordner); }
 
-    // A new, empty mail from the message list.
-    void neueMail()
+    // A new mail from the message list, with the fields filled as given.
+    void neueMail(const Mailfelder& felder = {})
     {
-        f->schreiben.SchreibModus = Schreibart::NeueMail;
         f->MDNeueMail_Click();
         QVERIFY(f->Schreibzustand());
+        const QString werte[] = {felder.an, felder.cc, felder.bcc, felder.betreff, felder.text};
+        for (int i = 1; i <= 5; ++i)
+            if (!werte[i - 1].isEmpty())
+                f->TxtSetzen(i, werte[i - 1]);
+    }
+
+    // Escape in `feld` (the body unless named) while writing, the draft question answered with
+    // `antwort`.
+    void verlassen(QMessageBox::StandardButton antwort, QWidget* feld = nullptr)
+    {
+        sp.antworten << antwort;
+        QTest::keyClick(feld ? feld : f->TxtKoerper, Qt::Key_Escape);
     }
 
     QStringList koerperZeilen() const { return f->TxtText(5).split(QLatin1Char('\n')); }

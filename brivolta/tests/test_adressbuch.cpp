@@ -18,14 +18,6 @@
 
 namespace {
 
-// Shown and active, so that shortcuts and mnemonics work.
-bool aktivZeigen(QWidget& w)
-{
-    w.show();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
 int auswahl(const QListWidget* l)
 {
     QListWidgetItem* e = l->currentItem();

@@ -107,9 +107,7 @@ private slots:
         inst.anlegen("adrbuch.txt", "erika@example.de Erika Muster\r\n");
         SkriptPlattform sp;
         LookUp l(inst.werte);
-        l.show();
-        l.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&l));
+        QVERIFY(aktivZeigen(l));
         QTRY_VERIFY(l.LstLookup->hasFocus());
         QAccessibleInterface* liste = QAccessible::queryAccessibleInterface(l.LstLookup);
         QVERIFY(liste->state().focused);

@@ -1,9 +1,7 @@
 // Rendering a mail: date, attachment sizes, quotation marks, and the HTML-to-text steps.
 #include "darstellung.h"
-#include "form1.h"
-#include "skriptplattform.h"
+#include "hauptfenster.h"
 #include "tabelle.h"
-#include "testinstallation.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,17 +243,12 @@ private slots:
         QFETCH(QString, leseBest);
         QFETCH(QString, text);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        QVERIFY(QFile::copy(fixtures + datei, inst.werte.PosteingangPfad + datei));
-        SkriptPlattform sp;
-        Form1 f(inst.werte);
-        f.OrdnerSetzen(inst.werte.PosteingangPfad);
-        f.ablage.AktDateiname = datei;
-        QVERIFY(f.MailAnzeigen());
-        if (f.ablage.NurHtml)
-            f.HtmlZuText();
-        QVERIFY(sp.aufrufe().isEmpty());
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
+        h.ablegen(QStringLiteral("lesen"), {datei}, inst.werte.PosteingangPfad);
+        h.oeffnen(inst.werte.PosteingangPfad, datei);
+        QVERIFY(h.sp.aufrufe().isEmpty());
         QCOMPARE(f.ablage.GezeigteMailDatei, inst.werte.PosteingangPfad + datei);
         QCOMPARE(listenTexte(f.LstVon), QStringList{von});
         for (int i = 0; i <= 4; ++i)
@@ -278,21 +271,18 @@ private slots:
     // The scratch files hold the last mail alone, also after a longer one.
     void schmierdateienNachLaengererMail()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         auto html = [](const QByteArray& rumpf) {
             return "From: a@example.de\r\nSubject: h\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + rumpf;
         };
         inst.anlegen("Posteingang/20250101_000000_1.eml", html("<p>" + QByteArray("lang ").repeated(5000) + "</p>"));
         inst.anlegen("Posteingang/20250101_000000_2.eml", html("<p>kurz</p>\r\n<p>Gr\xc3\xbc\xc3\x9f" "e</p>"));
-        SkriptPlattform sp;
-        Form1 f(inst.werte);
-        f.OrdnerSetzen(inst.werte.PosteingangPfad);
         for (const char* datei : {"20250101_000000_1.eml", "20250101_000000_2.eml"}) {
-            f.ablage.AktDateiname = datei;
-            QVERIFY(f.MailAnzeigen());
+            h.oeffnen(inst.werte.PosteingangPfad, datei);
+            QCOMPARE(f.GezeigteMailDatei(), inst.werte.PosteingangPfad + datei);
             QVERIFY(f.ablage.NurHtml);
-            f.HtmlZuText();
         }
         QCOMPARE(f.ablage.MailText, QString::fromUtf8("kurz\r\nGrüße\r\n"));
         QCOMPARE(inst.lesen("tmp0"), f.ablage.MailText.toUtf8());
@@ -303,8 +293,9 @@ private slots:
     // when writing begins it stays whole, and typing stops at the longer of both.
     void langeEmpfaengerliste()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         QStringList an;
         for (int i = 0; i < 60; ++i)
             an << QStringLiteral("Empfaenger Nummer %1 <empfaenger%1@example.de>").arg(i);
@@ -312,11 +303,7 @@ private slots:
         QVERIFY(liste.size() > 2000);
         inst.anlegen("Posteingang/20250101_000000_1.eml",
                      ("From: a@example.de\r\nTo: " + liste + "\r\nSubject: viele\r\n\r\nText\r\n").toUtf8());
-        SkriptPlattform sp;
-        Form1 f(inst.werte);
-        f.OrdnerSetzen(inst.werte.PosteingangPfad);
-        f.ablage.AktDateiname = "20250101_000000_1.eml";
-        QVERIFY(f.MailAnzeigen());
+        h.oeffnen(inst.werte.PosteingangPfad, "20250101_000000_1.eml");
         QCOMPARE(f.TxtText(1), liste);
         f.FelderFreigeben();
         QCOMPARE(f.TxtText(1), liste);
@@ -328,18 +315,19 @@ private slots:
     // A file that cannot be read as a mail leaves nothing of the mail shown before it.
     void nichtLesbar()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         const QString datei = "20250414_120000_1.eml";
-        QVERIFY(QFile::copy(fixtures + datei, inst.werte.PosteingangPfad + datei));
-        SkriptPlattform sp;
-        Form1 f(inst.werte);
-        f.OrdnerSetzen(inst.werte.PosteingangPfad);
-        f.ablage.AktDateiname = datei;
-        QVERIFY(f.MailAnzeigen());
-        f.ablage.AktDateiname = "20250101_000000_1.eml";  // vanished meanwhile
-        QVERIFY(!f.MailAnzeigen());
-        QCOMPARE(sp.meldungen(), QStringList{QString::fromUtf8("Diese Mail kann nicht geöffnet werden!")});
+        const QString weg = "20250101_000000_1.eml";
+        h.ablegen(QStringLiteral("lesen"), {datei}, inst.werte.PosteingangPfad);
+        inst.anlegen("Posteingang/" + weg, "From: a@example.de\r\nSubject: weg\r\n\r\nText\r\n");
+        h.oeffnen(inst.werte.PosteingangPfad, datei);
+        QCOMPARE(f.GezeigteMailDatei(), inst.werte.PosteingangPfad + datei);
+        QVERIFY(QFile::remove(inst.werte.PosteingangPfad + weg));  // vanished after the list was built
+        h.sp.leeren();
+        h.zeileOeffnen(weg);
+        QCOMPARE(h.sp.meldungen(), QStringList{QString::fromUtf8("Diese Mail kann nicht geöffnet werden!")});
         for (int i = 0; i <= 4; ++i)
             QCOMPARE(f.TxtText(i), QString());
         QCOMPARE(f.LstVon->count(), 0);

@@ -8,8 +8,7 @@
 using namespace schreibtest;
 
 namespace {
-const QString frage = QStringLiteral("Diese Nachricht als Entwurf speichern?");
-const QString entwurfName = QStringLiteral("20261212_103000.eml");
+const QString entwurfName = QStringLiteral("20261212_103000.eml");  // written at the scripted time
 }  // namespace
 
 class TestEntwurf : public QObject {
@@ -21,16 +20,14 @@ private slots:
     {
         Schreibfenster t;
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "  Max Muster <max@example.de>; eva@example.de ");
-        f.TxtSetzen(2, "cc@example.de");
-        f.TxtSetzen(4, " Grüße aus Köln");
-        f.TxtSetzen(5, "Zeile 1\nZeile 2\n\nZeile 4");
+        t.neueMail({.an = "  Max Muster <max@example.de>; eva@example.de ",
+                    .cc = "cc@example.de",
+                    .betreff = " Grüße aus Köln",
+                    .text = "Zeile 1\nZeile 2\n\nZeile 4"});
         f.TxtKoerper->setFocus();
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.verlassen(QMessageBox::Yes);
 
-        QCOMPARE(t.sp.meldungen(), QStringList{frage});
+        QCOMPARE(t.sp.meldungen(), QStringList{entwurfFrage});
         QCOMPARE(t.sp.von("Frage").first().titel, QString("Abfrage"));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
         QCOMPARE(dateiBytes(t.inst.werte.EntwuerfePfad + entwurfName),
@@ -57,11 +54,9 @@ private slots:
     {
         Schreibfenster t;
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "max@example.de");
-        t.sp.antworten << QMessageBox::No;
-        QTest::keyClick(f.TxtZeile[1], Qt::Key_Escape);
-        QCOMPARE(t.sp.meldungen(), QStringList{frage});
+        t.neueMail({.an = "max@example.de"});
+        t.verlassen(QMessageBox::No, f.TxtZeile[1]);
+        QCOMPARE(t.sp.meldungen(), QStringList{entwurfFrage});
         QVERIFY(dateien(t.inst.werte.EntwuerfePfad).isEmpty());
         QVERIFY(!f.Schreibzustand());
     }
@@ -74,10 +69,9 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             t.neueMail();
             f.ChkPriority->setFocus();
-            t.sp.antworten << QMessageBox::Yes;
-            QTest::keyClick(f.ChkPriority, Qt::Key_Escape);
+            t.verlassen(QMessageBox::Yes, f.ChkPriority);
         }
-        QCOMPARE(t.sp.meldungen(), QStringList({frage, frage}));
+        QCOMPARE(t.sp.meldungen(), QStringList({entwurfFrage, entwurfFrage}));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList({entwurfName, "20261212_103000_2.eml"}));
         for (const QString& d : dateien(t.inst.werte.EntwuerfePfad))
             QCOMPARE(dateiBytes(t.inst.werte.EntwuerfePfad + d),
@@ -92,8 +86,7 @@ private slots:
         QDir().rmdir(t.inst.werte.EntwuerfePfad);
         t.inst.anlegen(QStringLiteral("Entwürfe"), "kein Ordner");
         t.neueMail();
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.verlassen(QMessageBox::Yes);
         QCOMPARE(t.sp.meldungen().size(), 2);
         QVERIFY(t.sp.meldungen().at(1).startsWith("Der Entwurf konnte nicht gespeichert werden!"));
         QCOMPARE(t.inst.lesen(QStringLiteral("Entwürfe")), QByteArray("kein Ordner"));
@@ -117,12 +110,8 @@ private slots:
         konto[Konto::OriginalMarkieren] = markieren;
         Schreibfenster t(konto);
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "Max Muster <max@example.de>");
-        f.TxtSetzen(4, "Grüße aus Köln");
-        f.TxtSetzen(5, "Zeile 1\n> Zitat\n\nGrüße");
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.neueMail({.an = "Max Muster <max@example.de>", .betreff = "Grüße aus Köln", .text = "Zeile 1\n> Zitat\n\nGrüße"});
+        t.verlassen(QMessageBox::Yes);
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
 
         t.sp.leeren();
@@ -136,8 +125,7 @@ private slots:
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         QVERIFY(t.sp.aufrufe().isEmpty());
 
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.verlassen(QMessageBox::Yes);
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad), QStringList{entwurfName});
         QVERIFY(dateiBytes(t.inst.werte.EntwuerfePfad + entwurfName)
                     .startsWith("Entwurf der Mail\r\nFrom: max@example.de\r\nTo: max@example.de\r\n"));
@@ -176,10 +164,7 @@ private slots:
         QCOMPARE(texte, QStringList({"Anlage wurde eingefügt!", "Anlage wurde eingefügt!", "Anlage wurde eingefügt!",
                                      "Die Datei " + ordner.filePath("fehlt.txt") + " existiert nicht!",
                                      "Die Datei  existiert nicht!"}));
-        QStringList liste;
-        for (int i = 0; i < f.LstAttachments->count(); ++i)
-            liste << f.LstAttachments->item(i)->text();
-        QCOMPARE(liste, QStringList({datei, datei, "relativ.txt"}));
+        QCOMPARE(listenTexte(f.LstAttachments), QStringList({datei, datei, "relativ.txt"}));
         QVERIFY(f.LstAttachments->isVisible());
         QVERIFY(f.LblAnlagen->isVisible());
         QCOMPARE(f.TxtText(5), QString("Text"));  // Ctrl+E typed nothing

@@ -112,7 +112,7 @@ private slots:
         const QString lang = QString("x@example.de,").repeated(120);
         t.inst.werte.MailtoLinks << "mailto:?subject=Ohne%20Adresse" << "mailto:" + lang;
         f.MailtoLinksOeffnen();
-        QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
+        QCOMPARE(t.sp.meldungen(), QStringList{entwurfFrage});
         const QStringList entwuerfe = dateien(t.inst.werte.EntwuerfePfad);
         QCOMPARE(entwuerfe.size(), 1);
         QVERIFY(dateiBytes(t.inst.werte.EntwuerfePfad + entwuerfe[0]).contains("\r\nAngefangen\r\n"));

@@ -1,11 +1,9 @@
 // The message list of a folder: head reading, the list line, the word replacements, the order
 // of the file names, and the builds of the main window's list.
-#include "form1.h"
 #include "dateien.h"
+#include "hauptfenster.h"
 #include "kopf.h"
 #include "kopfindex.h"
-#include "skriptplattform.h"
-#include "testinstallation.h"
 
 #include <QDir>
 #include <QLabel>
@@ -488,13 +486,12 @@ private slots:
 
     void leererPosteingang()
     {
-        Testinstallation inst;
-        SkriptPlattform sp;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         inst.werte.Startlauf = 1;
-        Form1 f(inst.werte);
-        f.ablage.AktOrdnerPfad.clear();  // empty means the inbox
-        f.ablage.AktOrdnerName = "posteingang";
+        f.OrdnerSetzen({});  // empty means the inbox
+        QCOMPARE(f.ablage.AktOrdnerName, QString("posteingang"));  // as the start leaves it
         f.setWindowTitle("Titel");
         f.OrdnerIndexAufbauen();
         QCOMPARE(f.ablage.AktOrdnerPfad, inst.werte.PosteingangPfad);
@@ -507,17 +504,17 @@ private slots:
         QCOMPARE(f.windowTitle(), QString());
         QVERIFY(f.Timer1Msg->isActive());  // puts the title back
         QCOMPARE(inst.werte.Startlauf, 1);  // only a build that finds a mail clears it
-        QVERIFY(sp.aufrufe().isEmpty());
+        QVERIFY(h.sp.aufrufe().isEmpty());
     }
 
     void leereDateienWerdenGeloescht()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         inst.werte.Startlauf = 1;
         inst.anlegen("Posteingang/20100417_180751_1.eml", "");
         inst.anlegen("Posteingang/20100417_180751_2.eml", "");
-        Form1 f(inst.werte);
         f.OrdnerOeffnen(inst.werte.PosteingangPfad);
         QCOMPARE(QDir(inst.werte.PosteingangPfad).entryList(QDir::Files), QStringList());
         QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
@@ -537,9 +534,9 @@ private slots:
     // attachment, encoded and 8-bit heads, a head without an empty body.
     void posteingangMitMails()
     {
-        Testinstallation inst;
-        SkriptPlattform sp;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         inst.werte.Startlauf = 1;
         const QString quelle = qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/ordnerindex/posteingang/";
         QCOMPARE(QDir(quelle).entryList(QDir::Files).size(), 5);
@@ -550,7 +547,6 @@ private slots:
         inst.anlegen("Posteingang/.versteckt.eml", Mail({"From: A B <a@b.de>", "Subject: x"}));
         QDir().mkdir(inst.werte.PosteingangPfad + "ordner.eml");
 
-        Form1 f(inst.werte);
         f.OrdnerSetzen(inst.werte.PosteingangPfad);
         int klicks = 0;
         connect(f.LstMails, &QListWidget::currentRowChanged, &f, [&](int zeile) {
@@ -575,7 +571,7 @@ private slots:
         QVERIFY(f.Timer1Msg->isActive());
         QVERIFY(f.CmdMoment->isHidden());
         QCOMPARE(inst.werte.Startlauf, 0);
-        QVERIFY(sp.aufrufe().isEmpty());
+        QVERIFY(h.sp.aufrufe().isEmpty());
 
         // The header information reads the prepared head of one mail.
         f.KopfLesen(inst.werte.PosteingangPfad + "20100418_090000.eml");
@@ -587,9 +583,9 @@ private slots:
 
     void eineUndDreiNachrichten()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        Form1 f(inst.werte);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         f.OrdnerSetzen(inst.werte.GesendetePfad);
         inst.anlegen("Gesendete Mails/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
         f.OrdnerIndexAufbauen();
@@ -605,11 +601,11 @@ private slots:
 
     void stillerAufbau()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        Form1 f(inst.werte);
+        Hauptfenster<> h;
+        Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         f.OrdnerSetzen(inst.werte.PosteingangPfad);
-        f.ablage.AktOrdnerName = "posteingang";
+        QCOMPARE(f.ablage.AktOrdnerName, QString("posteingang"));  // as the start leaves it
         f.LblStatus->setText("vorher");
         f.LstMails->hide();
 
@@ -656,8 +652,9 @@ private slots:
 
     void anlagenordner()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         inst.anlegen("anlagen/rechnung.pdf", "%PDF");
         inst.anlegen("anlagen/Bild 1.jpg", "jpg");
         inst.anlegen("anlagen/20100417_180751_1.eml", Mail({"From: A B <a@b.de>", "Subject: eins"}));
@@ -665,7 +662,6 @@ private slots:
         inst.anlegen("anlagen/leer.txt", "");
         inst.anlegen("anlagen/.versteckt", "x");
         QDir().mkdir(inst.werte.AnlagenPfad + "unterordner");
-        Form1 f(inst.werte);
         f.OrdnerOeffnen(inst.werte.AnlagenPfad);
         const QStringList erwartet{"rechnung.pdf", "LIESMICH", "Bild 1.jpg", "20100417_180751_1.eml"};
         QCOMPARE(listenTexte(f.LstMails), erwartet);
@@ -680,10 +676,9 @@ private slots:
     // folders, the attachments folder, and a build that applies the rules.
     void kopfindexGleicheZeilen()
     {
-        Testinstallation inst, ohne;
-        SkriptPlattform sp;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
-        ohne.werte.MailMKDLaden(ohne.werte.MailMkd);
+        Hauptfenster<> a, b;
+        Testinstallation &inst = a.inst, &ohne = b.inst;
+        Form1 &f = *a.f, &g = *b.f;
         const QStringList fixturen{"ordnerindex/posteingang", "anlagen", "lesen", "schreiben"};
         for (Testinstallation* i : {&inst, &ohne}) {
             for (const QString& n : fixturen)
@@ -696,7 +691,6 @@ private slots:
             i->anlegen("anlagen/rechnung.pdf", "%PDF");
         }
         ZurRuhe({inst.werte.AppPfad, inst.werte.PosteingangPfad});
-        Form1 f(inst.werte), g(ohne.werte);
 
         QStringList ordner;
         for (const QString& n : fixturen)
@@ -723,7 +717,7 @@ private slots:
         QCOMPARE(f.ablage.Dateinamen.size(), 3);
         QCOMPARE(QDir(inst.pfad("Archiv")).entryList(QDir::Files), QDir(ohne.pfad("Archiv")).entryList(QDir::Files));
         QCOMPARE(QDir(inst.pfad("Archiv")).entryList(QDir::Files).size(), 1);
-        QVERIFY(sp.meldungen().isEmpty());
+        QVERIFY(b.sp.meldungen().isEmpty());  // the seam in force
         // the index keeps only what is still listed
         const Ordnerinhalt danach = OrdnerLesen(inst.werte.PosteingangPfad, false);
         QCOMPARE(danach.ausIndex, 3);
@@ -733,14 +727,14 @@ private slots:
     // Whatever happens to the files behind the index's back, each is listed as it is now.
     void kopfindexHinterDemRuecken()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         const QString o = inst.werte.PosteingangPfad;
         auto mail = [](const QByteArray& betreff) { return Mail({"From: Max Muster <m@x.de>", "Subject: " + betreff}); };
         for (const char* n : {"1", "2", "3", "4", "5", "6"})
             inst.anlegen(QString("Posteingang/2010041%1_100000.eml").arg(n), mail("alt " + QByteArray(n)));
         ZurRuhe({o});
-        Form1 f(inst.werte);
         Aufbau(f, o);
         QCOMPARE(OrdnerLesen(o, false).ausIndex, 6);
 
@@ -775,14 +769,13 @@ private slots:
     // A damaged, foreign or outdated index is passed over without a word and written anew.
     void kopfindexBeschaedigt()
     {
-        Testinstallation inst;
-        SkriptPlattform sp;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         const QString o = inst.werte.PosteingangPfad;
         Kopieren(Fixturen() + "ordnerindex/posteingang/", o);
         Kopieren(Fixturen() + "lesen/", inst.pfad("andere/"));
         ZurRuhe({o, inst.pfad("andere/")});
-        Form1 f(inst.werte);
         const QStringList richtig = Aufbau(f, o);
         Aufbau(f, inst.pfad("andere/"));
         const QString index = o + KopfindexName;
@@ -818,19 +811,19 @@ private slots:
         QFile::remove(index);
         QVERIFY(QDir().mkdir(index));
         QCOMPARE(Aufbau(f, o), richtig);
-        QVERIFY(sp.aufrufe().isEmpty());
+        QVERIFY(h.sp.aufrufe().isEmpty());
     }
 
     // The table of file names and the list grow as far as the folder needs.
     void mehrAls32000Mails()
     {
-        Testinstallation inst;
-        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
         const QByteArray mail = Mail({"From: A B <a@b.de>", "Subject: Hallo"});
         const int anzahl = 32005;
         for (int i = 0; i < anzahl; ++i)
             inst.anlegen(QString("Posteingang/20100417_%1.eml").arg(i, 6, 10, QChar('0')), mail);
-        Form1 f(inst.werte);
         f.OrdnerOeffnen(inst.werte.PosteingangPfad);
         QCOMPARE(f.LstMails->count(), anzahl);
         QCOMPARE(f.ablage.Dateinamen.size(), anzahl);

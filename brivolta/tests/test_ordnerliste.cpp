@@ -128,13 +128,7 @@ private slots:
         Ordnerfenster o;
         QVERIFY(QDir().mkdir(o.inst.pfad("Privat")));
         o.inst.anlegen("Privat/20100417_180751_1.eml", "From: Max <m@x.de>\r\nSubject: Hallo\r\n\r\nText\r\n");
-        o.inst.werte.Fenstertitel = BrivoltaFenstertitel();
-        o.f->show();
-        o.f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(o.f.get()));
-        o.f->OrdnerIndexAufbauen();
-        o.f->LstMails->setFocus();
-        QTRY_VERIFY(o.f->LstMails->hasFocus());
+        o.listeZeigen();
 
         QTest::keyClick(o.f->LstMails, Qt::Key_Left);
         QTRY_VERIFY(o.f->Dir1->hasFocus());

@@ -151,10 +151,9 @@ private slots:
     // A rule file of an older installation (Windows-1252) is loaded with its umlauts.
     void ladenAlteDatei()
     {
-        Testinstallation inst;
-        QFile::copy(qEnvironmentVariable("BRIVOLTA_SOURCE") + "/brivolta/tests/fixtures/regeln/alt.rgl",
-                    inst.werte.MailRgl);
-        Form1 f(inst.werte);
+        Hauptfenster<> h;
+        Form1& f = *h.f;
+        QVERIFY(QFile::copy(fixturePfad("regeln", "alt.rgl"), h.inst.werte.MailRgl));
         f.RegelnLaden();
         QCOMPARE(f.ablage.Regeln.size(), 3u);
         QCOMPARE(Felder(f.ablage.Regeln, &Regel::feld), QStringList({"von", "betreff", "cc"}));
@@ -162,7 +161,7 @@ private slots:
         QCOMPARE(Felder(f.ablage.Regeln, &Regel::aktion),
                  QStringList({"löschdiemail", "speicherdiemailimordner \"archiv\"", "löschdiemail"}));
         // The tables hold exactly the rules of the current file.
-        QFile::remove(inst.werte.MailRgl);
+        QFile::remove(h.inst.werte.MailRgl);
         f.RegelnLaden();
         QVERIFY(f.ablage.Regeln.empty());
     }
@@ -225,9 +224,10 @@ private slots:
     // the corrected text closes it. Opening it again shows the text as saved.
     void editorSpeichern()
     {
-        Testinstallation inst;
-        SkriptPlattform sp;
-        Form1 f(inst.werte);
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        SkriptPlattform& sp = h.sp;
+        Form1& f = *h.f;
         bool offenNachFehler = false;
         int ergebnis = -1;
         FrmRegel::anzeigen = [&](FrmRegel& e) {
@@ -298,9 +298,7 @@ private slots:
         Testinstallation inst;
         SkriptPlattform sp;
         FrmRegel e(inst.werte);
-        e.show();
-        e.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&e));
+        QVERIFY(aktivZeigen(e));
         e.TxtRegel->setFocus();
         QTRY_VERIFY(e.TxtRegel->hasFocus());
         QTest::keyClicks(e.TxtRegel, "if von = \"spam\" then ");

@@ -82,16 +82,11 @@ private slots:
         Schreibfenster t(konto());
         Form1& f = *t.f;
         const QString frueher = t.inst.werte.GesendetePfad + "20261212_103000.eml";
-        {
-            QFile d(frueher);
-            QVERIFY(d.open(QIODevice::WriteOnly));
-            d.write("frühere Kopie");
-        }
-        t.neueMail();
-        f.TxtSetzen(1, "anna@example.org; Bert Beispiel <bert@example.org>");
-        f.TxtSetzen(2, "carl@example.org");
-        f.TxtSetzen(4, "Zwei Sendungen");
-        f.TxtSetzen(5, "Hallo,\n.\nzweite Zeile\n.\n.\nEnde\n.");
+        dateiSchreiben(frueher, "frühere Kopie");
+        t.neueMail({.an = "anna@example.org; Bert Beispiel <bert@example.org>",
+                    .cc = "carl@example.org",
+                    .betreff = "Zwei Sendungen",
+                    .text = "Hallo,\n.\nzweite Zeile\n.\n.\nEnde\n."});
         bool knopfWaehrendVersand = false;
         t.sp.beiDialog = [&](const Aufruf&) { knopfWaehrendVersand |= f.CmdMoment->isVisible(); };
         // the window goes on handling its events while the server is spoken to
@@ -170,19 +165,11 @@ private slots:
         for (int i = 0; i < 70000; ++i)
             daten.append(char(i * 7 % 256));
         const QString anlage = ordner.filePath("Bericht März.bin");
-        {
-            QFile a(anlage);
-            QVERIFY(a.open(QIODevice::WriteOnly));
-            a.write(daten);
-        }
+        dateiSchreiben(anlage, daten);
 
         Schreibfenster t(konto());
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "anna@example.org");
-        f.TxtSetzen(3, "geheim@example.org");
-        f.TxtSetzen(4, "Grüße");
-        f.TxtSetzen(5, "Text mit Ümlauten");
+        t.neueMail({.an = "anna@example.org", .bcc = "geheim@example.org", .betreff = "Grüße", .text = "Text mit Ümlauten"});
         f.LstVon->setCurrentRow(eintrag);
         f.ChkLeseBest->setChecked(leseBest);
         f.ChkPriority->setChecked(wichtig);
@@ -219,10 +206,7 @@ private slots:
     {
         Schreibfenster t(konto());
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "reject@example.org");
-        f.TxtSetzen(4, "Betreff");
-        f.TxtSetzen(5, "Text");
+        t.neueMail({.an = "reject@example.org", .betreff = "Betreff", .text = "Text"});
         f.TxtKoerper->setFocus();
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         const int vorher = angenommen();
@@ -238,9 +222,8 @@ private slots:
         QVERIFY(dateien(t.inst.werte.GesendetePfad).isEmpty());
         QCOMPARE(angenommen(), vorher);
         t.sp.leeren();
-        t.sp.antworten << QMessageBox::No;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
-        QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
+        t.verlassen(QMessageBox::No);
+        QCOMPARE(t.sp.meldungen(), QStringList{entwurfFrage});
     }
 
     // A wrong password: the component's German text; nothing sent, the mail still being
@@ -251,9 +234,7 @@ private slots:
         k[Konto::SmtpPasswort] = "falsch";
         Schreibfenster t(k);
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "anna@example.org");
-        f.TxtSetzen(5, "Text");
+        t.neueMail({.an = "anna@example.org", .text = "Text"});
         f.TxtKoerper->setFocus();
         QTRY_VERIFY(f.TxtKoerper->hasFocus());
         const int vorher = angenommen();
@@ -325,10 +306,7 @@ private slots:
     {
         Schreibfenster t(konto());
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "Max Muster");
-        f.TxtSetzen(2, "Erika;");
-        f.TxtSetzen(5, "Text");
+        t.neueMail({.an = "Max Muster", .cc = "Erika;", .text = "Text"});
         f.MDSendeMail_Click();
         QVERIFY(t.sp.aufrufe().isEmpty());
         QVERIFY(f.Schreibzustand());
@@ -342,12 +320,9 @@ private slots:
         Schreibfenster t(konto());
         Form1& f = *t.f;
         const QString entwurf = QStringLiteral("20261201_080000.eml");
-        {
-            QFile d(t.inst.werte.EntwuerfePfad + entwurf);
-            QVERIFY(d.open(QIODevice::WriteOnly));
-            d.write("Entwurf der Mail\r\nFrom: anna@example.org\r\nTo: anna@example.org\r\nSubject: Entwurf\r\n"
-                    "\r\n\r\n\r\nText\r\n");
-        }
+        dateiSchreiben(t.inst.werte.EntwuerfePfad + entwurf,
+                       "Entwurf der Mail\r\nFrom: anna@example.org\r\nTo: anna@example.org\r\nSubject: Entwurf\r\n"
+                       "\r\n\r\n\r\nText\r\n");
         t.oeffnen(t.inst.werte.EntwuerfePfad, entwurf);
         QVERIFY(f.Schreibzustand());
         QCOMPARE(f.TxtText(1), QString("anna@example.org "));
@@ -390,15 +365,15 @@ private slots:
         Schreibfenster t(konto());
         Form1& f = *t.f;
         const QString name = "20261210_080000_1.eml";
-        {
-            QFile d(t.inst.werte.PosteingangPfad + name);
-            QVERIFY(d.open(QIODevice::WriteOnly));
-            d.write("From: Max <max@example.org>\r\nTo: liste@example.org\r\nSubject: Frage\r\n" + kette +
-                    "\r\nHallo\r\n");
-        }
+        dateiSchreiben(t.inst.werte.PosteingangPfad + name,
+                       "From: Max <max@example.org>\r\nTo: liste@example.org\r\nSubject: Frage\r\n" + kette +
+                           "\r\nHallo\r\n");
         t.oeffnen(t.inst.werte.PosteingangPfad, name);
-        f.schreiben.SchreibModus = Schreibart(modus);
-        f.MDNeueMail_Click();
+        // the command of the mode (Schreibart)
+        const QHash<int, void (Form1::*)()> befehl{{1, &Form1::MDMailBeantworten_Click},
+                                                   {2, &Form1::MDWeiterleitung_Click},
+                                                   {3, &Form1::MDListenAntwort_Click}};
+        (f.*befehl.value(modus))();
         if (modus == 2)
             f.TxtSetzen(1, "anna@example.org");
         t.sp.antworten << QMessageBox::Yes;
@@ -422,9 +397,8 @@ private slots:
         t.ablegen(treffenMail, w.PosteingangPfad);
         t.oeffnen(w.PosteingangPfad, treffenMail);
         f.MDMailBeantworten_Click();
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
-        QCOMPARE(t.sp.meldungen(), QStringList{"Diese Nachricht als Entwurf speichern?"});
+        t.verlassen(QMessageBox::Yes);
+        QCOMPARE(t.sp.meldungen(), QStringList{entwurfFrage});
         const QStringList entwuerfe = dateien(w.EntwuerfePfad);
         QCOMPARE(entwuerfe.size(), 1);
         const QByteArray inhalt = dateiBytes(w.EntwuerfePfad + entwuerfe[0]);

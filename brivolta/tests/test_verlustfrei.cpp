@@ -17,7 +17,6 @@
 using namespace schreibtest;
 
 namespace {
-const QString frage = QStringLiteral("Diese Nachricht als Entwurf speichern?");
 
 // A received mail with the given head lines.
 QByteArray mailMit(const QByteArray& kopfzeilen)
@@ -131,12 +130,8 @@ private slots:
         Form1& f = *t.f;
         const QString entwuerfe = t.inst.werte.EntwuerfePfad;
         t.ablegen(treffenMail, entwuerfe);  // a second draft, so that the list keeps a line
-        t.neueMail();
-        f.TxtSetzen(1, "juergen@example.de;zwei@example.de,drei@example.de");
-        f.TxtSetzen(4, "Liste");
-        f.TxtSetzen(5, "Text");
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.neueMail({.an = "juergen@example.de;zwei@example.de,drei@example.de", .betreff = "Liste", .text = "Text"});
+        t.verlassen(QMessageBox::Yes);
         const QString entwurf = "20261212_103000.eml";
         QCOMPARE(dateien(entwuerfe), QStringList({treffenMail, entwurf}));
 
@@ -149,12 +144,11 @@ private slots:
         QCOMPARE(listenTexte(f.LstMails).size(), 1);
         QCOMPARE(f.ablage.StatusText, QString("Entwürfe eine Nachricht"));
 
-        t.sp.antworten << QMessageBox::No;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.verlassen(QMessageBox::No);
         QTRY_VERIFY(f.LstMails->hasFocus());
         QCOMPARE(f.LstMails->count(), 1);
         QTest::keyClick(f.LstMails, Qt::Key_Return);  // the remaining draft opens
-        QCOMPARE(t.sp.meldungen(), QStringList{frage});
+        QCOMPARE(t.sp.meldungen(), QStringList{entwurfFrage});
         QVERIFY(f.Schreibzustand());
     }
 
@@ -163,14 +157,11 @@ private slots:
     {
         Schreibfenster t;
         Form1& f = *t.f;
-        t.neueMail();
-        f.TxtSetzen(1, "a@x.de");
-        t.sp.antworten << QMessageBox::Yes;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.neueMail({.an = "a@x.de"});
+        t.verlassen(QMessageBox::Yes);
         t.oeffnen(t.inst.werte.EntwuerfePfad, "20261212_103000.eml");
         QVERIFY(dateien(t.inst.werte.EntwuerfePfad).isEmpty());
-        t.sp.antworten << QMessageBox::No;
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.verlassen(QMessageBox::No);
         QTRY_VERIFY(f.LstMails->hasFocus());
         QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Entwürfe ist leer!"});
     }
@@ -232,8 +223,7 @@ private slots:
         t.sp.beiDialog = [&](const Aufruf&) {
             QCOMPARE(SchreibstandLesen(*DateiInhalt(datei))->text, QString("Erster Absatz Ende"));
         };
-        t.sp.antworten << QMessageBox::StandardButton(antwort);
-        QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
+        t.verlassen(QMessageBox::StandardButton(antwort));
         QVERIFY(!QFile::exists(datei));
         QCOMPARE(dateien(t.inst.werte.EntwuerfePfad).size(), antwort == QMessageBox::Yes ? 1 : 0);
 

@@ -31,7 +31,7 @@ struct Testinstallation {
         const QString quelle = qEnvironmentVariable("BRIVOLTA_SOURCE") + QStringLiteral("/daten/");
         for (const char* name : {"ansi.tbl", "html.tbl", "umlaute.tbl"}) {
             QFile::remove(pfad(name));
-            QFile::copy(quelle + QString::fromUtf8(name), pfad(name));
+            QVERIFY2(QFile::copy(quelle + QString::fromUtf8(name), pfad(name)), name);
         }
         if (mitKonto)
             kontoSchreiben(StandardKonto());
@@ -39,12 +39,8 @@ struct Testinstallation {
 
     QString pfad(const QString& name) const { return werte.AppPfad + name; }
 
-    void anlegen(const QString& name, const QByteArray& inhalt) const
-    {
-        QFile f(pfad(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(inhalt);
-    }
+    // Writes a file of the installation; the test fails when it cannot be written.
+    void anlegen(const QString& name, const QByteArray& inhalt) const { dateiSchreiben(pfad(name), inhalt); }
 
     QByteArray lesen(const QString& name) const { return dateiBytes(pfad(name)); }
 

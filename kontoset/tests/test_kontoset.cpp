@@ -41,6 +41,8 @@ struct Installation {
             QFile::copy(qEnvironmentVariable("BRIVOLTA_SOURCE") + "/daten/umlaute.tbl", app + "umlaute.tbl");
     }
     QString pfad(const QString& name) const { return app + name; }
+    // Writes the account file `name`, one value a line.
+    void konto(const QString& name, const QStringList& werte) const { dateiSchreiben(pfad(name), crlf(werte)); }
 };
 
 // Types a text into the widget that has the focus, one key event per character.
@@ -84,17 +86,18 @@ QStringList Feldwerte(const Kontoset& f)
     return w;
 }
 
-QStringList Liste(const Kontoset& f)
-{
-    QStringList namen;
-    for (int i = 0; i < f.File1->count(); ++i)
-        namen << f.File1->item(i)->text();
-    return namen;
-}
-
 const QStringList GutesKonto = {"smtp.example.de", "ja", "erika", "geheim", "Erika Muster", "erika@example.de",
                                 "Privat", "pop.example.de", "erika", "geheim", "erika@example.de", "ja",
                                 "Erika Muster", "erika@example.de", "25", "110", "nein", "ja", "ja"};
+
+// GutesKonto with some of its values replaced: {index, value}.
+QStringList GutesKontoMit(std::initializer_list<std::pair<int, QString>> aenderungen)
+{
+    QStringList werte = GutesKonto;
+    for (const auto& [index, wert] : aenderungen)
+        werte[index] = wert;
+    return werte;
+}
 }  // namespace
 
 class TestKontoset : public QObject {
@@ -106,9 +109,7 @@ class TestKontoset : public QObject {
     bool Oeffnen(const Installation& inst)
     {
         fenster = std::make_unique<Kontoset>(inst.app);
-        fenster->show();
-        fenster->activateWindow();
-        return QTest::qWaitForWindowActive(fenster.get()) && fenster->File1->hasFocus();
+        return aktivZeigen(*fenster) && fenster->File1->hasFocus();
     }
 
 private slots:
@@ -126,7 +127,7 @@ private slots:
             QCOMPARE(dateiBytes(inst.pfad(name)), DreissigLeere);
             QVERIFY(NurBesitzer(inst.pfad(name)));
         }
-        QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd"}));
+        QCOMPARE(listenTexte(f.File1), QStringList({"mail.mkd", "neue.mkd"}));
         QCOMPARE(f.File1->currentItem()->text(), QString("mail.mkd"));
         QVERIFY(f.ErstauswahlErledigt);
         QVERIFY(s.aufrufe().isEmpty());
@@ -171,11 +172,11 @@ private slots:
             zwoelf << QStringLiteral("w%1").arg(i);
         for (int i = 0; i < 25; ++i)
             fuenfundzwanzig << QStringLiteral("z%1").arg(i);
-        dateiSchreiben(inst.pfad("a.mkd"), crlf(zwoelf));
-        dateiSchreiben(inst.pfad("b.mkd"), crlf(fuenfundzwanzig));
+        inst.konto("a.mkd", zwoelf);
+        inst.konto("b.mkd", fuenfundzwanzig);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
-        QCOMPARE(Liste(f), QStringList({"a.mkd", "b.mkd", "mail.mkd", "neue.mkd"}));
+        QCOMPARE(listenTexte(f.File1), QStringList({"a.mkd", "b.mkd", "mail.mkd", "neue.mkd"}));
 
         Waehlen(f, "a.mkd");
         QCOMPARE(dateiBytes(inst.pfad("a.mkd")), crlf(zwoelf) + QByteArray("\r\n").repeated(7));
@@ -195,11 +196,8 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        QStringList werte = GutesKonto;
-        werte[1] = "nein";
-        werte[11] = "Ja";
-        werte[0] = "";
-        dateiSchreiben(inst.pfad("mail.mkd"), crlf(werte));
+        const QStringList werte = GutesKontoMit({{1, "nein"}, {11, "Ja"}, {0, ""}});
+        inst.konto("mail.mkd", werte);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
 
@@ -229,9 +227,9 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        QStringList werte = GutesKonto;
-        werte[3] = QString(50, QLatin1Char('p'));  // longer than a user may type
-        dateiSchreiben(inst.pfad("mail.mkd"), crlf(werte));
+        // the password longer than a user may type
+        const QStringList werte = GutesKontoMit({{3, QString(50, QLatin1Char('p'))}});
+        inst.konto("mail.mkd", werte);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
 
@@ -257,10 +255,8 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
-        QStringList privat = GutesKonto;
-        privat[0] = "smtp.privat.de";
-        dateiSchreiben(inst.pfad("privat.mkd"), crlf(privat));
+        inst.konto("mail.mkd", GutesKonto);
+        inst.konto("privat.mkd", GutesKontoMit({{0, "smtp.privat.de"}}));
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
 
@@ -295,7 +291,7 @@ private slots:
         QCOMPARE(dateiBytes(inst.pfad("mail.tmp")), QByteArray("ende\r\n"));
         QVERIFY(f.KontoGeloescht);
         QCOMPARE(f.Txt[0]->text(), QString("smtp.privat.de"));  // still shown
-        QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd"}));  // not re-read
+        QCOMPARE(listenTexte(f.File1), QStringList({"mail.mkd", "neue.mkd", "privat.mkd"}));  // not re-read
         s.leeren();
 
         // Choosing the deleted name again loads nothing and creates nothing.
@@ -445,13 +441,9 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
-        QStringList firma = GutesKonto;
-        firma[0] = "smtp.firma.de";
-        firma[6] = "";
-        firma[16] = "Ja";
-        firma[18] = "ja   ";
-        dateiSchreiben(inst.pfad("firma.mkd"), crlf(firma));
+        inst.konto("mail.mkd", GutesKonto);
+        QStringList firma = GutesKontoMit({{0, "smtp.firma.de"}, {6, ""}, {16, "Ja"}, {18, "ja   "}});
+        inst.konto("firma.mkd", firma);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         Waehlen(f, "firma.mkd");
@@ -490,10 +482,8 @@ private slots:
         Installation inst(!ohneUe);
         if (ohneUe)
             dateiSchreiben(inst.pfad("umlaute.tbl"), "Tabelle\r\n\xc3\xa4 ae\r\n");
-        QStringList werte = GutesKonto;
-        werte[4] = "  Björn ";
-        werte[8] = "";
-        dateiSchreiben(inst.pfad("privat.mkd"), crlf(werte));
+        const QStringList werte = GutesKontoMit({{4, "  Björn "}, {8, ""}});
+        inst.konto("privat.mkd", werte);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         Waehlen(f, "privat.mkd");
@@ -520,12 +510,11 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst;
-        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
+        inst.konto("mail.mkd", GutesKonto);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         Waehlen(f, "neue.mkd");
-        QStringList werte = GutesKonto;
-        werte[0] = "smtp.neu.de";
+        QStringList werte = GutesKontoMit({{0, "smtp.neu.de"}});
         for (int i : {0, 2, 3, 4, 5, 7})
             FeldTippen(f, i, werte[i]);
         f.Txt[4]->setFocus();
@@ -570,7 +559,7 @@ private slots:
         QCOMPARE(dateiBytes(inst.pfad("privat.mkd")), crlf(werte));
         QVERIFY(NurBesitzer(inst.pfad("privat.mkd")));
         QCOMPARE(dateiBytes(inst.pfad("neue.mkd")), DreissigLeere);
-        QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd"}));
+        QCOMPARE(listenTexte(f.File1), QStringList({"mail.mkd", "neue.mkd", "privat.mkd"}));
         QCOMPARE(f.File1->currentItem()->text(), QString("mail.mkd"));
         QCOMPARE(f.Txt[0]->text(), QString("smtp.example.de"));
 
@@ -584,7 +573,7 @@ private slots:
         Speichern(f);
         QCOMPARE(s.meldungen(), QStringList({Gespeichert}));
         QCOMPARE(dateiBytes(inst.pfad("x.mkd")), crlf(werte));
-        QCOMPARE(Liste(f), QStringList({"mail.mkd", "neue.mkd", "privat.mkd", "x.mkd"}));
+        QCOMPARE(listenTexte(f.File1), QStringList({"mail.mkd", "neue.mkd", "privat.mkd", "x.mkd"}));
     }
 
     void schreibenScheitert()
@@ -611,7 +600,7 @@ private slots:
     {
         SkriptPlattform s;
         Installation inst(false);
-        dateiSchreiben(inst.pfad("mail.mkd"), crlf(GutesKonto));
+        inst.konto("mail.mkd", GutesKonto);
         QVERIFY(Oeffnen(inst));
         Kontoset& f = *fenster;
         FeldTippen(f, 4, "Jürgen");
@@ -630,9 +619,7 @@ private slots:
         Installation inst;
         fenster = std::make_unique<Kontoset>(inst.app);
         QFile::remove(inst.pfad("mail.mkd"));  // removed by someone else before the window shows
-        fenster->show();
-        fenster->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(fenster.get()));
+        QVERIFY(aktivZeigen(*fenster));
         QCOMPARE(s.meldungen(), QStringList({"Die Kontendatei " + inst.pfad("mail.mkd") + " existiert nicht!"}));
         QVERIFY(!fenster->Txt[0]->isVisible());
         QVERIFY(!QFile::exists(inst.pfad("mail.mkd")));

@@ -85,6 +85,19 @@ bool chownTree(const QString& path, const char* user)
     return ok;
 }
 
+}  // namespace
+
+sockaddr_in loopbackAddress(quint16 port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return a;
+}
+
+namespace {
+
 // Free ports on 127.0.0.1, chosen by the kernel. All sockets are held open until every port
 // is known, so the ports differ.
 QList<quint16> freePorts(int count)
@@ -93,10 +106,7 @@ QList<quint16> freePorts(int count)
     QList<quint16> ports;
     for (int i = 0; i < count; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
+        sockaddr_in a = loopbackAddress();
         socklen_t len = sizeof a;
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
             || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
@@ -125,11 +135,8 @@ QList<quint16> freeLowPorts(int count)
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0)
             break;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(quint16(p));
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        const sockaddr_in a = loopbackAddress(quint16(p));
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
             ::close(fd);
             continue;
         }
@@ -149,12 +156,9 @@ QByteArray banner(quint16 port)
         return {};
     timeval tv{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
+    const sockaddr_in a = loopbackAddress(port);
     QByteArray line;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
         char buf[512];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n > 0)
@@ -299,45 +303,10 @@ void trustTestCa()
         qputenv("SSL_CERT_FILE", QFile::encodeName(caFile()));
 }
 
-// ---------------------------------------------------------------------------------------
-// Dovecot
-
-DovecotServer::DovecotServer() { m_users.append(qMakePair(QString(kUser), QString(kPassword))); }
-
-DovecotServer::~DovecotServer()
-{
-    stop();
-    removeDir(m_dir);
-}
-
-void DovecotServer::setTls(bool on) { m_tls = on; }
-
-void DovecotServer::addUser(const QString& name, const QString& password) { m_users.append(qMakePair(name, password)); }
-
-bool DovecotServer::running() const { return m_proc && m_proc->state() == QProcess::Running; }
-
-QString DovecotServer::error() const { return m_error; }
-
-QString DovecotServer::folder() const { return m_dir ? m_dir->path() : QString(); }
-
-QString DovecotServer::log() const { return m_dir ? QString::fromUtf8(readFile(m_dir->path() + "/dovecot.log")) : QString(); }
-
-QString DovecotServer::maildir(const QString& user) const { return m_dir->path() + "/home/" + user + "/Maildir"; }
-
-bool DovecotServer::start()
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (startOnce())
-            return true;
-        stop();
-    }
-    return false;
-}
-
 // What every server needs before its configuration: the test CA trusted, a fresh folder that
 // the daemons can reach, and two free ports. False with `error` set when one is missing.
 static bool prepareServer(const char* name, bool lowPorts, std::unique_ptr<QTemporaryDir>& dir, QList<quint16>& ports,
-                   QString& error)
+                          QString& error)
 {
     if (caFile().isEmpty()) {
         error = "Zertifikate: " + pki().error;
@@ -358,12 +327,53 @@ static bool prepareServer(const char* name, bool lowPorts, std::unique_ptr<QTemp
     return true;
 }
 
-bool DovecotServer::startOnce()
+// ---------------------------------------------------------------------------------------
+// Both servers
+
+ServerProcess::ServerProcess(const char* name) : m_name(name) {}
+
+ServerProcess::~ServerProcess()
 {
-    m_error.clear();
-    QList<quint16> ports;
-    if (!prepareServer("dovecot", m_lowPorts, m_dir, ports, m_error))
-        return false;
+    stop();
+    removeDir(m_dir);
+}
+
+bool ServerProcess::start()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_error.clear();
+        QList<quint16> ports;
+        if (prepareServer(m_name, m_lowPorts, m_dir, ports, m_error) && startOnce(ports))
+            return true;
+        stop();
+    }
+    return false;
+}
+
+void ServerProcess::stop()
+{
+    stopChild(m_proc.get());
+    m_proc.reset();
+}
+
+bool ServerProcess::running() const { return m_proc && m_proc->state() == QProcess::Running; }
+
+QString ServerProcess::folder() const { return m_dir ? m_dir->path() : QString(); }
+
+// ---------------------------------------------------------------------------------------
+// Dovecot
+
+DovecotServer::DovecotServer() : ServerProcess("dovecot") { m_users.append(qMakePair(QString(kUser), QString(kPassword))); }
+
+void DovecotServer::addUser(const QString& name, const QString& password) { m_users.append(qMakePair(name, password)); }
+
+QString DovecotServer::log() const { return m_dir ? QString::fromUtf8(readFile(m_dir->path() + "/dovecot.log")) : QString(); }
+
+QString DovecotServer::maildir(const QString& user) const { return m_dir->path() + "/home/" + user + "/Maildir"; }
+
+
+bool DovecotServer::startOnce(const QList<quint16>& ports)
+{
     const QString d = m_dir->path();
     m_plainPort = ports[0];
     m_tlsPort = m_tls ? ports[1] : 0;
@@ -447,12 +457,6 @@ bool DovecotServer::startOnce()
     return true;
 }
 
-void DovecotServer::stop()
-{
-    stopChild(m_proc.get());
-    m_proc.reset();
-}
-
 bool DovecotServer::seed(const QList<QByteArray>& mails, const QString& user)
 {
     if (!m_dir)
@@ -497,40 +501,12 @@ QList<QByteArray> DovecotServer::messages(const QString& user) const
 // ---------------------------------------------------------------------------------------
 // exim
 
-EximServer::EximServer() = default;
-
-EximServer::~EximServer()
-{
-    stop();
-    removeDir(m_dir);
-}
-
-void EximServer::setTls(bool on) { m_tls = on; }
-
-bool EximServer::running() const { return m_proc && m_proc->state() == QProcess::Running; }
-
-QString EximServer::error() const { return m_error; }
-
-QString EximServer::folder() const { return m_dir ? m_dir->path() : QString(); }
-
 QString EximServer::log() const { return m_dir ? QString::fromUtf8(readFile(m_dir->path() + "/log/mainlog")) : QString(); }
 
-bool EximServer::start()
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (startOnce())
-            return true;
-        stop();
-    }
-    return false;
-}
+EximServer::EximServer() : ServerProcess("exim") {}
 
-bool EximServer::startOnce()
+bool EximServer::startOnce(const QList<quint16>& ports)
 {
-    m_error.clear();
-    QList<quint16> ports;
-    if (!prepareServer("exim", m_lowPorts, m_dir, ports, m_error))
-        return false;
     const QString d = m_dir->path();
     m_submissionPort = ports[0];
     m_smtpsPort = m_tls ? ports[1] : 0;
@@ -614,12 +590,6 @@ bool EximServer::startOnce()
         return false;
     }
     return true;
-}
-
-void EximServer::stop()
-{
-    stopChild(m_proc.get());
-    m_proc.reset();
 }
 
 QList<QByteArray> EximServer::receivedMails() const

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include <netinet/in.h>
+
 class QProcess;
 class QTemporaryDir;
 
@@ -43,24 +45,49 @@ QString foreignCaFile();  // another CA that signed none of the servers' certifi
 // Points SSL_CERT_FILE at the test CA, so the client trusts the test servers.
 void trustTestCa();
 
+// The socket address 127.0.0.1:`port`; port 0 lets bind() choose a free one.
+sockaddr_in loopbackAddress(quint16 port = 0);
+
 inline const char* kUser = "test";
 inline const char* kPassword = "s3cret";
 
-class DovecotServer {
+// What both servers share: the daemon a child process in a folder of its own, on two free
+// ports. start() prepares both and tries up to three times, since another process may take a
+// port in between.
+class ServerProcess {
 public:
-    DovecotServer();
-    ~DovecotServer();
-    DovecotServer(const DovecotServer&) = delete;
-    DovecotServer& operator=(const DovecotServer&) = delete;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    virtual ~ServerProcess();  // stops the daemon and removes its folder
 
-    void setTls(bool on);  // before start(); default on
+    void setTls(bool on) { m_tls = on; }            // before start(); default on
     void setLowPorts(bool on) { m_lowPorts = on; }  // before start(): ports below 1000 (root only)
-    void addUser(const QString& name, const QString& password);  // before start()
 
     bool start();
     void stop();
     bool running() const;
-    QString error() const;
+    QString error() const { return m_error; }
+    QString folder() const;
+
+protected:
+    explicit ServerProcess(const char* name);  // "dovecot" or "exim": the folder's name
+    // The configuration written and the daemon started on `ports` (two) in m_dir.
+    virtual bool startOnce(const QList<quint16>& ports) = 0;
+
+    const char* m_name;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_proc;
+    bool m_tls = true;
+    bool m_lowPorts = false;
+    QString m_error;
+};
+
+class DovecotServer : public ServerProcess {
+public:
+    DovecotServer();
+
+    void addUser(const QString& name, const QString& password);  // before start()
 
     quint16 plainPort() const { return m_plainPort; }
     quint16 tlsPort() const { return m_tlsPort; }  // 0 without TLS
@@ -72,36 +99,20 @@ public:
     int messageCount(const QString& user = kUser) const { return int(messages(user).size()); }
     void clearMailbox(const QString& user = kUser);  // deletes every message (no session may be open)
     QString log() const;
-    QString folder() const;
 
 private:
-    bool startOnce();
+    bool startOnce(const QList<quint16>& ports) override;
     QString maildir(const QString& user) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QProcess> m_proc;
     QList<QPair<QString, QString>> m_users;
-    bool m_tls = true;
-    bool m_lowPorts = false;
     quint16 m_plainPort = 0, m_tlsPort = 0;
     int m_seeded = 0;
-    QString m_error;
 };
 
-class EximServer {
+// Without TLS (setTls(false)), AUTH is offered in plain.
+class EximServer : public ServerProcess {
 public:
     EximServer();
-    ~EximServer();
-    EximServer(const EximServer&) = delete;
-    EximServer& operator=(const EximServer&) = delete;
-
-    void setTls(bool on);  // before start(); default on. Without TLS, AUTH is offered in plain.
-    void setLowPorts(bool on) { m_lowPorts = on; }  // before start(): ports below 1000 (root only)
-
-    bool start();
-    void stop();
-    bool running() const;
-    QString error() const;
 
     quint16 submissionPort() const { return m_submissionPort; }  // STARTTLS
     quint16 smtpsPort() const { return m_smtpsPort; }            // implicit TLS; 0 without TLS
@@ -112,7 +123,6 @@ public:
     QList<QByteArray> waitForMails(int count, int timeoutMs = 10000) const;
     void clearReceived();
     QString log() const;  // exim's main log
-    QString folder() const;
 
     // A delivered mail without the lines exim put in front (Return-path, Envelope-to,
     // Delivery-date, Received): the message as the client submitted it, LF line ends.
@@ -121,14 +131,9 @@ public:
     static QString envelopeTo(const QByteArray& delivered);
 
 private:
-    bool startOnce();
+    bool startOnce(const QList<quint16>& ports) override;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QProcess> m_proc;
-    bool m_tls = true;
-    bool m_lowPorts = false;
     quint16 m_submissionPort = 0, m_smtpsPort = 0;
-    QString m_error;
 };
 
 }  // namespace testserver

@@ -1,5 +1,7 @@
 #include "trennrelais.h"
 
+#include "testserver.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,9 +13,7 @@ namespace testserver {
 Trennrelais::Trennrelais(int ziel, qint64 grenze)
 {
     fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopbackAddress();
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(fd, 4);
     socklen_t l = sizeof a;
@@ -43,11 +43,8 @@ void Trennrelais::weiterleiten(int ziel, qint64 grenze)
     if (c < 0)
         return;
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(quint16(ziel));
-    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    const sockaddr_in a = loopbackAddress(quint16(ziel));
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         ::close(c);
         ::close(s);
         return;

@@ -5,6 +5,7 @@
 #include "sevpop.h"
 #include "sevsmtp.h"
 #include "skriptpop.h"
+#include "testkonto.h"
 #include "testserver.h"
 
 #include <QProcess>
@@ -44,18 +45,7 @@ bool KlartextSmtp(const QByteArray& zeile, QByteArray& antwort)
     return wort != "QUIT";
 }
 
-// The test account on `server`.
-void anmeldung(sevPOP& pop, const QString& server, int port)
-{
-    pop.Server = server;
-    pop.Port = port;
-    pop.Benutzer = QStringLiteral("test");
-    pop.Passwort = QStringLiteral("s3cret");
-}
-
-class MitTls : public sevPOP {
-    TlsArt Verschluesselung() const override { return TlsArt::Implizit; }
-};
+using testserver::anmeldung;
 
 }  // namespace
 
@@ -122,11 +112,7 @@ private slots:
         testserver::Zeilenserver fern("220 klartext ESMTP\r\n", &KlartextSmtp);
         QVERIFY(fern.start("10.200.0.1"));
         sevSMTP smtp;
-        smtp.Server = QStringLiteral("localhost.");
-        smtp.Port = fern.port();
-        smtp.Authentifizierung = true;
-        smtp.Benutzer = QStringLiteral("test");
-        smtp.Passwort = QStringLiteral("s3cret");
+        anmeldung(smtp, QStringLiteral("localhost."), fern.port());
         QVERIFY(!smtp.Verbinden());
         QVERIFY2(smtp.Fehlertext().contains(QStringLiteral("bietet keine Verschlüsselung an")), qPrintable(smtp.Fehlertext()));
         for (const QString& b : fern.zeilen())
@@ -139,7 +125,7 @@ private slots:
     {
         testserver::DovecotServer dovecot;
         QVERIFY2(dovecot.start(), qPrintable(dovecot.error()));
-        MitTls pop;
+        testserver::MitTls<sevPOP> pop(TlsArt::Implizit);
         anmeldung(pop, QStringLiteral("anderer.test"), dovecot.tlsPort());
         QVERIFY(!pop.Verbinden());
         QCOMPARE(pop.Fehlertext(), QStringLiteral("Das Zertifikat des Servers „anderer.test“ gilt nicht für diesen Servernamen."));

@@ -1,5 +1,7 @@
 // The POP3 client against a real Dovecot on 127.0.0.1.
 #include "sevpop.h"
+#include "testhilfen.h"
+#include "testkonto.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -17,34 +19,17 @@ using testserver::DovecotServer;
 
 namespace {
 
-QByteArray lesen(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray alsCrlf(QByteArray text)
 {
     text.replace("\r\n", "\n");
     return text.replace("\n", "\r\n");
 }
 
-// A client that is told how to encrypt, for the ports and hosts the rule does not cover here.
-class TestPOP : public sevPOP {
-public:
-    explicit TestPOP(TlsArt art) : art(art) {}
-    TlsArt art;
-
-protected:
-    TlsArt Verschluesselung() const override { return art; }
-};
+using TestPOP = testserver::MitTls<sevPOP>;
 
 void anmelden(sevPOP& pop, const DovecotServer& server, const QString& passwort = QStringLiteral("s3cret"))
 {
-    pop.Server = QStringLiteral("127.0.0.1");
-    pop.Port = server.plainPort();
-    pop.Benutzer = QStringLiteral("test");
-    pop.Passwort = passwort;
+    testserver::anmeldung(pop, QStringLiteral("127.0.0.1"), server.plainPort(), passwort);
 }
 
 const QList<QByteArray> kMails{
@@ -93,7 +78,7 @@ private slots:
         for (int k = 1; k <= 3; ++k) {
             const QString pfad = ordner.filePath(QStringLiteral("20260101_120000_%1.eml").arg(k));
             QVERIFY2(pop.NachrichtSpeichern(k, pfad, true), qPrintable(pop.Fehlertext()));
-            QCOMPARE(lesen(pfad), alsCrlf(kMails[k - 1]));
+            QCOMPARE(dateiBytes(pfad), alsCrlf(kMails[k - 1]));
         }
         QVERIFY(pop.NachrichtLoeschen(1));
         QVERIFY(pop.NachrichtLoeschen(3));
@@ -121,7 +106,7 @@ private slots:
         QVERIFY2(pop.Verbinden(), qPrintable(pop.Fehlertext()));
         QCOMPARE(pop.NachrichtenZahl(), 3);
         QVERIFY(pop.NachrichtSpeichern(3, ordner.filePath("drei.eml")));
-        QCOMPARE(lesen(ordner.filePath("drei.eml")), kMails[2]);
+        QCOMPARE(dateiBytes(ordner.filePath("drei.eml")), kMails[2]);
     }
 
     // A fetcher that dies after DELE commits nothing: the message is still on the server.
@@ -167,7 +152,7 @@ private slots:
         QVERIFY(!pop.NachrichtSpeichern(1, vorhanden));
         QVERIFY(pop.Fehlertext().contains("nicht überschrieben"));
         QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Datei);
-        QCOMPARE(lesen(vorhanden), QByteArray("alt"));
+        QCOMPARE(dateiBytes(vorhanden), QByteArray("alt"));
         QVERIFY(!pop.NachrichtSpeichern(1, ordner.filePath("fehlt/x.eml")));
         QVERIFY(!pop.Fehlertext().isEmpty());
         QVERIFY(!pop.NachrichtSpeichern(9, ordner.filePath("neun.eml")));
@@ -222,11 +207,8 @@ private slots:
         QList<int> belegt;
         for (int p = 996; p <= 999; ++p) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(quint16(p));
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            const sockaddr_in a = testserver::loopbackAddress(quint16(p));
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0)
                 belegt << fd;
             else
                 ::close(fd);

@@ -1,6 +1,8 @@
 // The SMTP client against a real exim on 127.0.0.1.
 #include "mimenachricht.h"
 #include "sevsmtp.h"
+#include "testhilfen.h"
+#include "testkonto.h"
 #include "testserver.h"
 
 #include <QFile>
@@ -13,37 +15,13 @@ using testserver::EximServer;
 
 namespace {
 
-QByteArray lesen(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void schreiben(const QString& pfad, const QByteArray& inhalt)
-{
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
-
 QByteArray kopfVon(const QByteArray& mail) { return mail.left(mail.indexOf("\n\n")); }
 
-class TestSMTP : public sevSMTP {
-public:
-    explicit TestSMTP(TlsArt art) : art(art) {}
-    TlsArt art;
-
-protected:
-    TlsArt Verschluesselung() const override { return art; }
-};
+using TestSMTP = testserver::MitTls<sevSMTP>;
 
 void fuellen(sevSMTP& smtp, const EximServer& server)
 {
-    smtp.Server = QStringLiteral("localhost");
-    smtp.Port = server.submissionPort();
-    smtp.Authentifizierung = true;
-    smtp.Benutzer = QStringLiteral("test");
-    smtp.Passwort = QStringLiteral("s3cret");
+    testserver::anmeldung(smtp, QStringLiteral("localhost"), server.submissionPort());
     smtp.AbsenderName = QStringLiteral("Jörg Müller");
     smtp.AbsenderAdresse = QStringLiteral("joerg@example.org");
     smtp.Betreff = QStringLiteral("Grüße aus Köln");
@@ -102,7 +80,7 @@ private slots:
         QCOMPARE(umschlag, (QStringList{"anna@example.org", "bert@example.net", "geheim@example.com"}));
 
         // The copy holds exactly what the server received.
-        const QByteArray kopie = lesen(smtp.SendeKopie);
+        const QByteArray kopie = dateiBytes(smtp.SendeKopie);
         QVERIFY(!kopie.isEmpty());
         QByteArray empfangen = EximServer::asSubmitted(mails[0]);
         QCOMPARE(empfangen, QByteArray(kopie).replace("\r\n", "\n"));
@@ -155,8 +133,8 @@ private slots:
             c = char(zufall.bounded(256));
         const QString bild = ordner.filePath("bild.jpg");
         const QString text = ordner.filePath("Übersicht März.txt");
-        schreiben(bild, binaer);
-        schreiben(text, "Zeile 1\r\nZeile 2 \xc3\xa4\r\n.\r\n");
+        dateiSchreiben(bild, binaer);
+        dateiSchreiben(text, "Zeile 1\r\nZeile 2 \xc3\xa4\r\n.\r\n");
 
         sevSMTP smtp;
         fuellen(smtp, server);
