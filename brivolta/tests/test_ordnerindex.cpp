@@ -54,11 +54,13 @@ void ZurRuhe(const QStringList& ordner)
     QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > ruhig, 20000);
 }
 
-// The list of a folder as a build shows it: its lines and its file names.
+// The list of a folder as a build shows it: its lines and its file names. Returns once the
+// folder's index is written.
 QStringList Aufbau(Form1& f, const QString& ordner, bool regeln = false)
 {
     f.OrdnerSetzen(ordner);
     f.OrdnerIndexAufbauen(false, regeln);
+    KopfindexAbwarten();
     return listenTexte(f.LstMails) + f.ablage.Dateinamen;
 }
 
