@@ -175,6 +175,14 @@ quint64 Schluessel(const char* name, size_t n)
 Verzeichnis DateienLesen(DIR* d, bool alle)
 {
     Verzeichnis v;
+    // Room for as many names as the folder's size may hold, so that nothing is copied as the
+    // lists grow (memory reserved but never touched costs nothing).
+    struct stat ordner;
+    if (fstat(dirfd(d), &ordner) == 0 && ordner.st_size > 0) {
+        const qint64 groesse = std::min<qint64>(ordner.st_size, qint64(1) << 28);
+        v.namen.reserve(qsizetype(groesse));
+        v.liste.reserve(size_t(groesse / 16));
+    }
     while (dirent* e = readdir(d)) {
         const char* name = e->d_name;
         if (name[0] == '.')
