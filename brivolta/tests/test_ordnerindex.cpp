@@ -832,6 +832,27 @@ private slots:
         QCOMPARE(Aufbau(f, o), richtig);
     }
 
+    // The index is written behind the window's back: removing it (before its folder goes) waits
+    // for a write still running, which would otherwise put it back.
+    void kopfindexImHintergrund()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QString o = inst.pfad("archiv/");
+        QDir().mkpath(o);
+        for (int i = 0; i < 3000; ++i)
+            inst.anlegen(QString("archiv/20100417_%1.eml").arg(i, 6, 10, QChar('0')), Mail({"From: A B <a@b.de>", "Subject: Hallo"}));
+        ZurRuhe({o});
+        Form1 f(inst.werte);
+        f.OrdnerSetzen(o);
+        f.OrdnerIndexAufbauen();
+        KopfindexEntfernen(o);
+        QCOMPARE(QDir(o).entryList(QDir::Files | QDir::Hidden).size(), 3000);
+        f.OrdnerIndexAufbauen();
+        KopfindexAbwarten();
+        QCOMPARE(OrdnerLesen(o, false).ausIndex, 3000);
+    }
+
     // A damaged, foreign or outdated index is passed over without a word and written anew.
     void kopfindexBeschaedigt()
     {
