@@ -393,7 +393,7 @@ int main(int argc, char* argv[])
         std::printf("Boden (öffnen + 16000 Bytes lesen): %8.1f ms  (%.2f µs je Mail)\n", b, b * 1e3 / anzahl);
         std::printf("Aufbau ohne Index:                  %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", o,
                     o * 1e3 / anzahl, o / b);
-        std::printf("  Index danach im Hintergrund geschrieben: %.1f ms\n", Median(geschrieben));
+        std::printf("  danach auf das Schreiben des Index gewartet: %.1f ms\n", Median(geschrieben));
         std::printf("Aufbau mit Index (unverändert):     %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
                     a * 1e3 / anzahl, a / b);
         std::printf("  bis gezeichnet:                   %8.1f ms  (%.2f x Boden)\n", g, g / b);

@@ -259,23 +259,9 @@ struct GeladenerIndex {
     bool gueltig = false;
 };
 
-// Memory for the index of the next build. The file is read into memory, not mapped (a mapped
-// file that someone else cuts short kills the reader); memory that the process has not used yet
-// costs a page fault per page, on this machine several times what the read itself costs, so the
-// memory of the last index is used again once nothing holds it any more.
-std::shared_ptr<QByteArray> IndexSpeicher(qsizetype groesse)
-{
-    static std::mutex sperre;
-    static std::shared_ptr<QByteArray> letzter;
-    const std::lock_guard<std::mutex> halten(sperre);
-    if (!letzter || letzter.use_count() > 1)
-        letzter = std::make_shared<QByteArray>();
-    letzter->resize(groesse);
-    return letzter;
-}
-
-// The records of the folder's index; none from an index that cannot be used. Each record is
-// only split off here; its parts are checked where they are read (SatzLesen).
+// The records of the folder's index; none from an index that cannot be used. The file is read
+// into memory, not mapped: a mapped file that someone else cuts short kills the reader. Each
+// record is only split off here; its parts are checked where they are read (SatzLesen).
 GeladenerIndex IndexLaden(int ordnerFd)
 {
     GeladenerIndex index;
@@ -287,7 +273,7 @@ GeladenerIndex IndexLaden(int ordnerFd)
         close(f);
         return index;
     }
-    std::shared_ptr<QByteArray> daten = IndexSpeicher(qsizetype(st.st_size));
+    auto daten = std::make_shared<QByteArray>(qsizetype(st.st_size), Qt::Uninitialized);
     daten->resize(AnfangLesen(f, daten->data(), daten->size()));
     close(f);
 
