@@ -5,8 +5,9 @@
 // sender and subject lines), then measures with a warm cache:
 //   floor          one process merely lists the folder, opens every file and reads its first 16000 bytes
 //   without index  Form1::OrdnerIndexAufbauen filling the list of the shown (offscreen) main
-//                  window, the folder's head index removed before (it reads every head and writes
-//                  the index anew)
+//                  window, the folder's head index removed before (it reads every head; the index
+//                  is written anew on a thread of its own, and the time until it is in place is
+//                  shown apart)
 //   with index     the same build of the unchanged folder, its index in place
 //   drawn          the build with index plus the window's next layout and paint
 // and the memory the list and the table of file names hold. With --kalt also both builds after
@@ -322,7 +323,7 @@ int main(int argc, char* argv[])
         f.OrdnerIndexAufbauen();
         app.processEvents();
 
-        std::vector<double> boden, ohneIndex, aufbau, gezeichnet;
+        std::vector<double> boden, ohneIndex, geschrieben, aufbau, gezeichnet;
         for (int r = 0; r < runden; ++r) {
             boden.push_back(Boden(ordner, dateien) / 1e6);
             QFile::remove(index);
@@ -330,6 +331,8 @@ int main(int argc, char* argv[])
             t.start();
             f.OrdnerIndexAufbauen();
             ohneIndex.push_back(t.nsecsElapsed() / 1e6);
+            KopfindexAbwarten();
+            geschrieben.push_back(t.nsecsElapsed() / 1e6 - ohneIndex.back());
             app.processEvents();
             t.restart();
             f.OrdnerIndexAufbauen();
@@ -390,6 +393,7 @@ int main(int argc, char* argv[])
         std::printf("Boden (öffnen + 16000 Bytes lesen): %8.1f ms  (%.2f µs je Mail)\n", b, b * 1e3 / anzahl);
         std::printf("Aufbau ohne Index:                  %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", o,
                     o * 1e3 / anzahl, o / b);
+        std::printf("  danach auf das Schreiben des Index gewartet: %.1f ms\n", Median(geschrieben));
         std::printf("Aufbau mit Index (unverändert):     %8.1f ms  (%.2f µs je Mail, %.2f x Boden)\n", a,
                     a * 1e3 / anzahl, a / b);
         std::printf("  bis gezeichnet:                   %8.1f ms  (%.2f x Boden)\n", g, g / b);

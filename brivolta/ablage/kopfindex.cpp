@@ -5,27 +5,29 @@
 #include <QDir>
 #include <QFile>
 
-#include <zlib.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string_view>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
 // The index file:
-//   head     8 bytes "BrvKopf\n", u32 KopfindexVersion, u32 number of records, u32 CRC-32 of
-//            the records, u32 0
+//   head     8 bytes "BrvKopf\n", u32 KopfindexVersion, u32 number of records, u64 XXH3 (64 bits,
+//            seed 0) of the records
 //   records  one per mail file, in the order of the list:
 //            u32 length of the rest, u16 length of the name, the name's bytes,
 //            u64 size, u64 inode, i64 modification time, i64 change time (ns),
@@ -67,7 +69,7 @@ void TextAnhaengen(QByteArray& b, const QString& text)
     b.append(utf8);
 }
 
-QByteArray SatzBilden(const QByteArray& roh, const Kennung& k, const Kopfwerte& w, const QString& zeile)
+QByteArray SatzBilden(QByteArrayView roh, const Kennung& k, const Kopfwerte& w, const QString& zeile)
 {
     QByteArray b;
     b.reserve(64 + roh.size() + 2 * (zeile.size() + w.Absender.size() + w.Empfaenger.size() + w.Betreff.size()));
@@ -142,17 +144,45 @@ bool SatzLesen(QByteArrayView satz, Satzteile& t)
 
 // ---- the folder ----
 
-// The files of a folder by the bytes of their names, and whether every name is plain ASCII.
+// A file name in the folder's block of names. For the order, the first 16 bytes of the name are
+// also kept as two numbers that compare as the bytes do (zeros behind a shorter name, which
+// sort it before a longer one it begins, as the names compare).
+struct Dateiname {
+    quint64 schluessel[2] = {0, 0};
+    quint32 anfang = 0, laenge = 0;
+};
+
+// The files of a folder: their names one after the other, each ended by a NUL, and whether
+// every name is plain ASCII.
 struct Verzeichnis {
-    std::vector<QByteArray> namen;
+    QByteArray namen;
+    std::vector<Dateiname> liste;
     bool ascii = true;
 };
+
+quint64 Schluessel(const char* name, size_t n)
+{
+    unsigned char b[8] = {};
+    std::memcpy(b, name, std::min<size_t>(n, 8));
+    quint64 s = 0;
+    for (unsigned char c : b)
+        s = s << 8 | c;
+    return s;
+}
 
 // The ordinary files of a folder that are not hidden: every one for `alle`, otherwise those
 // ending in ".eml" (in any letter case).
 Verzeichnis DateienLesen(DIR* d, bool alle)
 {
     Verzeichnis v;
+    // Room for as many names as the folder's size may hold, so that nothing is copied as the
+    // lists grow (memory reserved but never touched costs nothing).
+    struct stat ordner;
+    if (fstat(dirfd(d), &ordner) == 0 && ordner.st_size > 0) {
+        const qint64 groesse = std::min<qint64>(ordner.st_size, qint64(1) << 28);
+        v.namen.reserve(qsizetype(groesse));
+        v.liste.reserve(size_t(groesse / 16));
+    }
     while (dirent* e = readdir(d)) {
         const char* name = e->d_name;
         if (name[0] == '.')
@@ -167,7 +197,13 @@ Verzeichnis DateienLesen(DIR* d, bool alle)
         }
         if (!datei)
             continue;
-        v.namen.emplace_back(name, qsizetype(n));
+        Dateiname dn;
+        dn.anfang = quint32(v.namen.size());
+        dn.laenge = quint32(n);
+        dn.schluessel[0] = Schluessel(name, n);
+        dn.schluessel[1] = n > 8 ? Schluessel(name + 8, n - 8) : 0;
+        v.liste.push_back(dn);
+        v.namen.append(name, qsizetype(n + 1));
         v.ascii = v.ascii && std::all_of(name, name + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
     return v;
@@ -176,17 +212,25 @@ Verzeichnis DateienLesen(DIR* d, bool alle)
 std::string_view Sicht(QByteArrayView b) { return std::string_view(b.data(), size_t(b.size())); }
 
 // The files in the order of the list (DateinameVor). Plain ASCII names sort the same by their
-// bytes as by their characters, which is quicker; the names they are shown by are then made on
-// every core (DateiLesen).
-std::vector<Listeneintrag> DateienOrdnen(Verzeichnis v)
+// bytes as by their characters, which is quicker, most of all by the numbers of their first
+// bytes; the names they are shown by are then made on every core (DateiLesen).
+std::vector<Listeneintrag> DateienOrdnen(Verzeichnis& v)
 {
-    std::vector<Listeneintrag> mails(v.namen.size());
-    if (v.ascii)
-        std::sort(v.namen.begin(), v.namen.end(), [](const QByteArray& a, const QByteArray& b) { return Sicht(a) > Sicht(b); });
+    const char* namen = v.namen.constData();
+    if (v.ascii) {
+        std::sort(v.liste.begin(), v.liste.end(), [namen](const Dateiname& a, const Dateiname& b) {
+            if (a.schluessel[0] != b.schluessel[0])
+                return a.schluessel[0] > b.schluessel[0];
+            if (a.schluessel[1] != b.schluessel[1])
+                return a.schluessel[1] > b.schluessel[1];
+            return std::string_view(namen + a.anfang, a.laenge) > std::string_view(namen + b.anfang, b.laenge);
+        });
+    }
+    std::vector<Listeneintrag> mails(v.liste.size());
     for (size_t k = 0; k < mails.size(); ++k) {
+        mails[k].roh = QByteArrayView(namen + v.liste[k].anfang, v.liste[k].laenge);
         if (!v.ascii)
-            mails[k].name = DateinameAusBytes(v.namen[k]);
-        mails[k].roh = std::move(v.namen[k]);
+            mails[k].name = DateinameAusBytes(mails[k].roh);
     }
     if (!v.ascii)
         std::sort(mails.begin(), mails.end(), [](const Listeneintrag& a, const Listeneintrag& b) { return DateinameVor(a.name, b.name); });
@@ -208,33 +252,16 @@ qsizetype AnfangLesen(int f, char* ziel, qsizetype n)
     return gelesen;
 }
 
-// Memory for a whole index file, mapped with all its pages at once: a fresh buffer of many MB
-// that the read fills page by page costs one page fault per page, more than the read itself.
-struct Seitenpuffer {
-    char* daten = nullptr;
-    size_t groesse = 0;
-    explicit Seitenpuffer(size_t n) : groesse(n)
-    {
-        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        daten = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-    }
-    ~Seitenpuffer()
-    {
-        if (daten)
-            munmap(daten, groesse);
-    }
-    Seitenpuffer(const Seitenpuffer&) = delete;
-    Seitenpuffer& operator=(const Seitenpuffer&) = delete;
-};
-
 // A loaded index: its records in the order of the file, each with the name it belongs to.
 struct GeladenerIndex {
-    std::shared_ptr<const void> daten;
+    std::shared_ptr<const QByteArray> daten;
     std::vector<std::pair<std::string_view, QByteArrayView>> saetze;
     bool gueltig = false;
 };
 
-// The records of the folder's index; none from an index that cannot be used.
+// The records of the folder's index; none from an index that cannot be used. The file is read
+// into memory, not mapped: a mapped file that someone else cuts short kills the reader. Each
+// record is only split off here; its parts are checked where they are read (SatzLesen).
 GeladenerIndex IndexLaden(int ordnerFd)
 {
     GeladenerIndex index;
@@ -242,42 +269,34 @@ GeladenerIndex IndexLaden(int ordnerFd)
     if (f < 0)
         return index;
     struct stat st;
-    std::shared_ptr<Seitenpuffer> puffer;
-    qsizetype laenge = 0;
-    if (fstat(f, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= Kopflaenge && st.st_size < (qint64(1) << 31)) {
-        puffer = std::make_shared<Seitenpuffer>(size_t(st.st_size));
-        if (puffer->daten)
-            laenge = AnfangLesen(f, puffer->daten, qsizetype(st.st_size));
+    if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < Kopflaenge || st.st_size >= (qint64(1) << 31)) {
+        close(f);
+        return index;
     }
+    auto daten = std::make_shared<QByteArray>(qsizetype(st.st_size), Qt::Uninitialized);
+    daten->resize(AnfangLesen(f, daten->data(), daten->size()));
     close(f);
 
-    if (laenge == 0)
-        return index;
-    Leser l{puffer->daten, puffer->daten + laenge};
+    Leser l{daten->constData(), daten->constData() + daten->size()};
     if (l.Bytes(8) != QByteArrayView(Kennzeichen, 8) || l.Zahl<quint32>() != KopfindexVersion)
         return index;
     const quint32 zahl = l.Zahl<quint32>();
-    const quint32 pruefsumme = l.Zahl<quint32>();
-    l.Zahl<quint32>();
-    if (!l.ok || crc32(0, reinterpret_cast<const Bytef*>(l.p), uInt(l.ende - l.p)) != pruefsumme)
+    const quint64 pruefsumme = l.Zahl<quint64>();
+    if (!l.ok || XXH3_64bits(l.p, size_t(l.ende - l.p)) != pruefsumme || zahl > quint32(l.ende - l.p) / 4)
         return index;
     index.saetze.reserve(zahl);
     for (quint32 i = 0; i < zahl; ++i) {
         const char* anfang = l.p;
-        const quint32 laenge = l.Zahl<quint32>();
-        l.Bytes(laenge);
-        Satzteile t;
-        if (!l.ok || !SatzLesen(QByteArrayView(anfang, l.p - anfang), t)) {
-            index.saetze.clear();
-            return index;
-        }
-        index.saetze.emplace_back(Sicht(t.name), QByteArrayView(anfang, l.p - anfang));
+        const QByteArrayView rest = l.Bytes(l.Zahl<quint32>());
+        Leser satz{rest.data(), rest.data() + rest.size()};
+        const QByteArrayView name = satz.Bytes(satz.Zahl<quint16>());
+        if (!l.ok || !satz.ok)
+            return {};
+        index.saetze.emplace_back(Sicht(name), QByteArrayView(anfang, l.p - anfang));
     }
-    if (l.p != l.ende) {
-        index.saetze.clear();
-        return index;
-    }
-    index.daten = std::move(puffer);
+    if (l.p != l.ende)
+        return {};
+    index.daten = std::move(daten);
     index.gueltig = true;
     return index;
 }
@@ -418,6 +437,90 @@ void Aufraeumen(int ordnerFd, Ordnerinhalt& inhalt, const std::vector<Zustand>& 
     inhalt.gefunden = behalten > 0;
 }
 
+// ---- writing ----
+
+// An index to write: its records in the order of the list, and what holds their bytes.
+struct Schreibauftrag {
+    QByteArray pfad;
+    std::vector<QByteArrayView> saetze;
+    std::shared_ptr<const void> index;  // the loaded index, for the records taken from it
+    std::vector<QByteArray> eigene;     // the records made now
+};
+
+// Writes the index to a temporary name and renames it over the old one, but does not sync it to
+// the disk: it is a cache, and whatever a crash leaves of it fails its checks and is written anew.
+void IndexDateiSchreiben(const Schreibauftrag& auftrag)
+{
+    XXH3_state_t* zustand = XXH3_createState();
+    if (!zustand)
+        return;
+    XXH3_64bits_reset(zustand);
+    for (QByteArrayView satz : auftrag.saetze)
+        XXH3_64bits_update(zustand, satz.data(), size_t(satz.size()));
+    const quint64 pruefsumme = XXH3_64bits_digest(zustand);
+    XXH3_freeState(zustand);
+    QByteArray kopf(Kennzeichen, 8);
+    Anhaengen(kopf, KopfindexVersion);
+    Anhaengen(kopf, quint32(auftrag.saetze.size()));
+    Anhaengen(kopf, pruefsumme);
+
+    QByteArray vorlaeufig = auftrag.pfad + ".XXXXXX";
+    const int f = mkostemp(vorlaeufig.data(), O_CLOEXEC);
+    if (f < 0)
+        return;
+    // The records are written where they lie, many at a time.
+    std::vector<iovec> teile;
+    teile.reserve(auftrag.saetze.size() + 1);
+    teile.push_back({const_cast<char*>(kopf.constData()), size_t(kopf.size())});
+    for (QByteArrayView satz : auftrag.saetze)
+        teile.push_back({const_cast<char*>(satz.data()), size_t(satz.size())});
+    bool ok = true;
+    for (size_t i = 0; ok && i < teile.size();) {
+        const ssize_t n = writev(f, &teile[i], int(std::min<size_t>(teile.size() - i, IOV_MAX)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        // what was written is taken off the front
+        size_t rest = ok ? size_t(n) : 0;
+        while (i < teile.size() && rest >= teile[i].iov_len)
+            rest -= teile[i++].iov_len;
+        if (rest > 0) {
+            teile[i].iov_base = static_cast<char*>(teile[i].iov_base) + rest;
+            teile[i].iov_len -= rest;
+        }
+    }
+    ok = close(f) == 0 && ok;
+    if (!ok || ::rename(vorlaeufig.constData(), auftrag.pfad.constData()) != 0)
+        unlink(vorlaeufig.constData());
+}
+
+// The one write of an index that may be running; it ends before the program does.
+struct Schreiber {
+    std::mutex sperre;
+    std::thread laeuft;
+
+    void Abwarten()
+    {
+        const std::lock_guard<std::mutex> halten(sperre);
+        if (laeuft.joinable())
+            laeuft.join();
+    }
+    void Starten(Schreibauftrag auftrag)
+    {
+        const std::lock_guard<std::mutex> halten(sperre);
+        if (laeuft.joinable())
+            laeuft.join();
+        laeuft = std::thread([a = std::move(auftrag)] { IndexDateiSchreiben(a); });
+    }
+    ~Schreiber() { Abwarten(); }
+};
+
+Schreiber& IndexSchreiber()
+{
+    static Schreiber schreiber;
+    return schreiber;
+}
+
 }  // namespace
 
 Kopfwerte Listeneintrag::Werte() const
@@ -436,6 +539,7 @@ Kopfwerte Listeneintrag::Werte() const
 
 Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std::function<void(size_t)>& vorDenKoepfen)
 {
+    KopfindexAbwarten();
     Ordnerinhalt inhalt;
     DIR* d = opendir(PfadBytes(ordnerPfad).constData());
     if (!d)
@@ -446,7 +550,9 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
     std::thread indexLader;
     if (!alleDateien)
         indexLader = std::thread([&] { index = IndexLaden(fd); });
-    inhalt.mails = DateienOrdnen(DateienLesen(d, alleDateien));
+    Verzeichnis verzeichnis = DateienLesen(d, alleDateien);
+    inhalt.mails = DateienOrdnen(verzeichnis);
+    inhalt.namen = std::move(verzeichnis.namen);
     if (indexLader.joinable())
         indexLader.join();
     if (vorDenKoepfen)
@@ -469,15 +575,20 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
 
 void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, const std::vector<bool>& behalten)
 {
-    qsizetype zahl = 0, unveraendert = 0, laenge = 0;
+    KopfindexAbwarten();
+    Schreibauftrag auftrag;
+    qsizetype unveraendert = 0;
     for (size_t k = 0; k < inhalt.mails.size(); ++k) {
         const Listeneintrag& m = inhalt.mails[k];
         if (!behalten[k] || !m.speichern)
             continue;
-        ++zahl;
-        unveraendert += m.ausIndex;
-        laenge += m.satz.size();
+        auftrag.saetze.push_back(m.satz);
+        if (m.ausIndex)
+            ++unveraendert;
+        else
+            auftrag.eigene.push_back(m.eigen);
     }
+    const qsizetype zahl = qsizetype(auftrag.saetze.size());
     // Unchanged: the index holds exactly the records to keep.
     if (zahl == inhalt.indexEintraege && unveraendert == zahl)
         return;
@@ -486,42 +597,17 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
         QFile::remove(pfad);
         return;
     }
-    QByteArray daten;
-    daten.reserve(Kopflaenge + laenge);
-    daten.append(Kennzeichen, 8);
-    Anhaengen(daten, KopfindexVersion);
-    Anhaengen(daten, quint32(zahl));
-    Anhaengen(daten, quint32(0));  // the CRC, filled in below
-    Anhaengen(daten, quint32(0));
-    for (size_t k = 0; k < inhalt.mails.size(); ++k)
-        if (behalten[k] && inhalt.mails[k].speichern)
-            daten.append(inhalt.mails[k].satz);
-    const quint32 pruefsumme =
-        quint32(crc32(0, reinterpret_cast<const Bytef*>(daten.constData() + Kopflaenge), uInt(daten.size() - Kopflaenge)));
-    std::memcpy(daten.data() + 16, &pruefsumme, 4);
-
-    // Written to a temporary name and renamed over the old index, but not synced to the disk:
-    // it is a cache, and whatever a crash leaves of it fails its checks and is written anew.
-    QByteArray vorlaeufig = PfadBytes(pfad) + ".XXXXXX";
-    const int f = mkostemp(vorlaeufig.data(), O_CLOEXEC);
-    if (f < 0)
-        return;
-    qsizetype geschrieben = 0;
-    while (geschrieben < daten.size()) {
-        const ssize_t n = write(f, daten.constData() + geschrieben, size_t(daten.size() - geschrieben));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        geschrieben += n;
-    }
-    const bool ok = close(f) == 0 && geschrieben == daten.size();
-    if (!ok || ::rename(vorlaeufig.constData(), PfadBytes(pfad).constData()) != 0)
-        unlink(vorlaeufig.constData());
+    auftrag.pfad = PfadBytes(pfad);
+    if (unveraendert > 0)
+        auftrag.index = inhalt.index;
+    IndexSchreiber().Starten(std::move(auftrag));
 }
+
+void KopfindexAbwarten() { IndexSchreiber().Abwarten(); }
 
 void KopfindexEntfernen(const QString& ordnerPfad)
 {
+    KopfindexAbwarten();
     QDir ordner(ordnerPfad);
     const QString name = QLatin1String(KopfindexName);
     for (const QString& datei : ordner.entryList({name, name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))

@@ -10,7 +10,9 @@
 // together with the file's identity (name, size, inode, modification and change times in
 // nanoseconds): a file whose identity is unchanged is not read again. The index is only a cache.
 // A missing, damaged, foreign or outdated index is passed over and written anew; one that cannot
-// be written is not; neither is ever reported. Window-free.
+// be written is not; neither is ever reported. It is written on a thread of its own, so the
+// window does not wait for it; every routine here waits for a write still running before it
+// touches a folder, and so does the end of the program. Window-free.
 #pragma once
 
 #include "kopf.h"
@@ -25,7 +27,7 @@
 // The format of the head index. Any change to what the list lines or the filter rules take from
 // a head (KopfwerteLesen, ListenzeileBilden, WoerterDekodieren, the attachment test, the codecs
 // they use) must raise this number, or an index written before would go on showing the old lines.
-inline constexpr quint32 KopfindexVersion = 1;
+inline constexpr quint32 KopfindexVersion = 2;
 
 // A file changed less than this before a build is read again at the next build: a change within
 // the same tick of the file system's clock would not show in its times.
@@ -37,7 +39,7 @@ inline constexpr char KopfindexName[] = ".kopfindex";
 // One listed file.
 struct Listeneintrag {
     QString name;        // the file name as shown and kept in Dateinamen
-    QByteArray roh;      // the name as the file system holds it
+    QByteArrayView roh;  // the name as the file system holds it, ended by a NUL (in Ordnerinhalt::namen)
     QString zeile;       // the list line (the file name itself in the attachments folder)
     bool lesbar = true;  // false: the file could not be read; listed with its date alone
 
@@ -54,6 +56,7 @@ struct Listeneintrag {
 
 struct Ordnerinhalt {
     std::vector<Listeneintrag> mails;  // in the order of the list
+    QByteArray namen;                  // the names of the files as the file system holds them
     bool gefunden = false;             // the folder held at least one file that is not empty
     qsizetype ausIndex = 0;            // lines taken from the index
     qsizetype gelesen = 0;             // heads read from the files
@@ -71,8 +74,12 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien,
                          const std::function<void(size_t)>& vorDenKoepfen = {});
 
 // Writes the folder's index anew (to a temporary name, renamed over the old one) for the mails
-// whose flag in `behalten` is set, unless it holds exactly those already. Failures are ignored.
+// whose flag in `behalten` is set, unless it holds exactly those already. The file is written on
+// a thread of its own; the call returns at once. Failures are ignored.
 void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, const std::vector<bool>& behalten);
+
+// Waits until an index that is being written is in place (or has failed).
+void KopfindexAbwarten();
 
 // Removes the folder's index (before the folder itself is removed).
 void KopfindexEntfernen(const QString& ordnerPfad);

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <xxhash.h>
 
 namespace {
 
@@ -52,11 +53,13 @@ void ZurRuhe(const QStringList& ordner)
     QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > ruhig, 20000);
 }
 
-// The list of a folder as a build shows it: its lines and its file names.
+// The list of a folder as a build shows it: its lines and its file names. Returns once the
+// folder's index is written.
 QStringList Aufbau(Form1& f, const QString& ordner, bool regeln = false)
 {
     f.OrdnerSetzen(ordner);
     f.OrdnerIndexAufbauen(false, regeln);
+    KopfindexAbwarten();
     return listenTexte(f.LstMails) + f.ablage.Dateinamen;
 }
 
@@ -766,6 +769,84 @@ private slots:
         QVERIFY(!QFile::exists(o + "20100415_100000.eml"));
     }
 
+    // The list is in the order of DateinameVor whatever the names: names alike in their first 8
+    // or 16 bytes, a name that begins another, short names; plain ASCII and with an umlaut.
+    void kopfindexNamensfolge()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QStringList namen{"20100417_180751_1.eml", "20100417_180751_10.eml", "20100417_180751_2.eml",
+                                "20100417_180751.eml", "20100417_18075.eml", "20100417.eml", "2010041.eml",
+                                "20100418_000000_1.eml", "a.eml", "ab.eml", "b.EML", "A.eml", "x.eml"};
+        for (const QString& umlaut : {QString(), QString("Ärger.eml")}) {
+            const QString o = inst.pfad(umlaut.isEmpty() ? "ascii/" : "umlaut/");
+            QDir().mkpath(o);
+            QStringList erwartet = namen;
+            if (!umlaut.isEmpty())
+                erwartet << umlaut;
+            for (const QString& n : erwartet)
+                inst.anlegen(QDir(inst.werte.AppPfad).relativeFilePath(o + n), Mail({"From: A B <a@b.de>", "Subject: " + n.toUtf8()}));
+            DateinamenSortieren(erwartet);
+            Form1 f(inst.werte);
+            Aufbau(f, o);
+            QCOMPARE(f.ablage.Dateinamen, erwartet);
+        }
+    }
+
+    // An index whose records stand in another order than the list (written by another version,
+    // or edited) still gives every file its own line.
+    void kopfindexAndereSatzfolge()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QString o = inst.werte.PosteingangPfad;
+        Kopieren(Fixturen() + "ordnerindex/posteingang/", o);
+        ZurRuhe({o});
+        Form1 f(inst.werte);
+        const QStringList richtig = Aufbau(f, o);
+
+        // the records in reverse order, with the checksum made anew
+        const QByteArray gut = inst.lesen("Posteingang/" + QString(KopfindexName));
+        QList<QByteArray> saetze;
+        for (qsizetype p = 24; p < gut.size();) {
+            quint32 laenge;
+            std::memcpy(&laenge, gut.constData() + p, 4);
+            saetze.prepend(gut.mid(p, 4 + laenge));
+            p += 4 + laenge;
+        }
+        QCOMPARE(saetze.size(), 5);
+        const QByteArray rumpf = saetze.join();
+        QByteArray umgekehrt = gut.left(16);
+        const quint64 pruefsumme = XXH3_64bits(rumpf.constData(), size_t(rumpf.size()));
+        umgekehrt.append(reinterpret_cast<const char*>(&pruefsumme), 8);
+        umgekehrt += rumpf;
+        inst.anlegen("Posteingang/" + QString(KopfindexName), umgekehrt);
+
+        QCOMPARE(OrdnerLesen(o, false).ausIndex, 5);
+        QCOMPARE(Aufbau(f, o), richtig);
+    }
+
+    // The index is written behind the window's back: removing it (before its folder goes) waits
+    // for a write still running, which would otherwise put it back.
+    void kopfindexImHintergrund()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        const QString o = inst.pfad("archiv/");
+        QDir().mkpath(o);
+        for (int i = 0; i < 3000; ++i)
+            inst.anlegen(QString("archiv/20100417_%1.eml").arg(i, 6, 10, QChar('0')), Mail({"From: A B <a@b.de>", "Subject: Hallo"}));
+        ZurRuhe({o});
+        Form1 f(inst.werte);
+        f.OrdnerSetzen(o);
+        f.OrdnerIndexAufbauen();
+        KopfindexEntfernen(o);
+        QCOMPARE(QDir(o).entryList(QDir::Files | QDir::Hidden).size(), 3000);
+        f.OrdnerIndexAufbauen();
+        KopfindexAbwarten();
+        QCOMPARE(OrdnerLesen(o, false).ausIndex, 3000);
+    }
+
     // A damaged, foreign or outdated index is passed over without a word and written anew.
     void kopfindexBeschaedigt()
     {
@@ -788,6 +869,9 @@ private slots:
         QByteArray version = gut;
         const quint32 andere = KopfindexVersion + 1;
         std::memcpy(version.data() + 8, &andere, 4);
+        QByteArray version1 = gut;
+        const quint32 eins = 1;
+        std::memcpy(version1.data() + 8, &eins, 4);
         QByteArray gekippt = gut;
         gekippt[gut.indexOf("Muster")] = 'N';  // one letter of a line
         const QList<QPair<const char*, QByteArray>> faelle{
@@ -796,6 +880,7 @@ private slots:
             {"leer", QByteArray()},
             {"Zufall", zufall},
             {"andere Version", version},
+            {"Version 1", version1},
             {"ein Zeichen geändert", gekippt},
             {"aus einem anderen Ordner", inst.lesen("andere/" + QString(KopfindexName))},
         };
