@@ -234,7 +234,7 @@ QString ZeilenFiltern(const QString& text)
         while (e > a && IstRand(t[e - 1]))
             --e;
         const QStringView zeile = t.mid(a, e - a);
-        const bool bruchstueck = zeile.size() <= bruchstuecke.size() && bruchstuecke.contains(zeile);
+        const bool bruchstueck = zeile.isEmpty() || (zeile.size() <= bruchstuecke.size() && bruchstuecke.contains(zeile));
         if (!bruchstueck && zeile != vorige) {
             aus += zeile;
             aus += QLatin1String("\r\n");
