@@ -142,18 +142,6 @@ Anfang AnfangVon(QStringView t)
     return a;
 }
 
-// The next place of c in the text from `von` on, -1 when there is none. A near place is found by
-// looking at the next few units directly: a sweep over text full of tags asks this at every "<",
-// and a library search costs more to start than those units do to read.
-qsizetype NaechsteStelle(QStringView t, QChar c, qsizetype von)
-{
-    const qsizetype nah = qMin(t.size(), von + 32);
-    for (qsizetype p = von; p < nah; ++p)
-        if (t[p] == c)
-            return p;
-    return nah < t.size() ? t.indexOf(c, nah) : -1;
-}
-
 // One sweep over the text for the entries von..bis-1: at every place the first of them that fits
 // is replaced and the sweep goes on behind it. The places worth a look are found by searching for
 // each first character of the entries, so text without them is passed at the speed of a search;

@@ -13,3 +13,8 @@ qint64 ZahlWert(const QString& text);
 QString Zeilenumbrueche(const QString& text, QStringView umbruch);
 // The form of the programs' text files and of a mail being sent.
 inline QString ZeilenumbruecheCrLf(const QString& text) { return Zeilenumbrueche(text, u"\r\n"); }
+
+// The next place of c in the text from `von` on, -1 when there is none. A near place is found by
+// reading the next few units directly: passes that ask this at every tag would otherwise pay the
+// start of a library search each time, which costs more than those units do to read.
+qsizetype NaechsteStelle(QStringView text, QChar c, qsizetype von);
