@@ -42,12 +42,3 @@ QString Zeilenumbrueche(const QString& text, QStringView umbruch)
     }
     return aus;
 }
-
-qsizetype NaechsteStelle(QStringView text, QChar c, qsizetype von)
-{
-    const qsizetype nah = qMin(text.size(), von + 32);
-    for (qsizetype p = qMax<qsizetype>(von, 0); p < nah; ++p)
-        if (text[p] == c)
-            return p;
-    return nah < text.size() ? text.indexOf(c, nah) : -1;
-}
