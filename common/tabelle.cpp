@@ -148,14 +148,23 @@ Anfang AnfangVon(QStringView t)
 // at such a place an entry is compared in full only when its first units agree.
 void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype bis, QString& text)
 {
+    const QStringView t(text);
     QString anfaenge;
     std::vector<Anfang> schluessel;
+    // The second units of the search texts, folded into 64 bits: a place whose next unit is none of
+    // them is passed without comparing the entries (a text full of "<style>" offers a place at every
+    // "<" to "<br>" and "</p>"). A search text of one unit fits everywhere.
+    quint64 zweite = 0;
     for (qsizetype i = von; i < bis; ++i) {
-        if (!anfaenge.contains(eintraege[i].suche[0]))
-            anfaenge += eintraege[i].suche[0];
-        schluessel.push_back(AnfangVon(eintraege[i].suche));
+        const QString& suche = eintraege[i].suche;
+        if (!anfaenge.contains(suche[0]))
+            anfaenge += suche[0];
+        schluessel.push_back(AnfangVon(suche));
+        zweite |= suche.size() > 1 ? quint64(1) << (suche[1].unicode() & 63) : ~quint64(0);
     }
-    const QStringView t(text);
+    auto lohntVergleich = [&](qsizetype p) {
+        return p + 1 < t.size() ? (zweite >> (t[p + 1].unicode() & 63)) & 1 : zweite == ~quint64(0);
+    };
     std::vector<qsizetype> naechste;  // for each first character its next place, -1 when none is left
     for (const QChar c : std::as_const(anfaenge))
         naechste.push_back(t.indexOf(c));
@@ -172,7 +181,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
     for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
         qsizetype weiter = p + 1;
         const quint64 hier = AnfangVon(t.sliced(p)).wert;
-        for (qsizetype i = von; i < bis; ++i) {
+        for (qsizetype i = lohntVergleich(p) ? von : bis; i < bis; ++i) {
             const Anfang& a = schluessel[size_t(i - von)];
             const TabellenEintrag& e = eintraege[i];
             if ((hier & a.maske) != a.wert || !StehtBei(t, p, e.suche))
@@ -188,7 +197,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
         }
         for (qsizetype z = 0; z < anfaenge.size(); ++z)
             if (naechste[z] >= 0 && naechste[z] < weiter)
-                naechste[z] = t.indexOf(anfaenge[z], weiter);
+                naechste[z] = NaechsteStelle(t, anfaenge[z], weiter);
     }
     if (!geaendert)
         return;

@@ -1,5 +1,7 @@
 #include "textcodec.h"
 
+#include <cstring>
+
 namespace {
 // 0x80..0x9F of Windows-1252; the undefined ones stay their own control character.
 const char16_t hoch[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -14,6 +16,12 @@ bool IstUtf8(QByteArrayView bytes, bool abgeschnitten)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // ASCII, which most text is, eight bytes at a time
+        quint64 acht;
+        if (n - i >= 8 && (std::memcpy(&acht, p + i, 8), (acht & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;

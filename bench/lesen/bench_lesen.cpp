@@ -11,7 +11,9 @@
 // GMime alone: parse the file, read the head values, decode the text and HTML parts to UTF-8
 //   and every attachment completely (its decoded size), as a C program would.
 // Each side runs in turns (alternating who goes first) after one warm-up; the medians count.
-// At the end the three factors against the goal, and the machine's load.
+// At the end the three factors against the goal, and the machine's load. Beside the time on the
+// clock each side's processor time is measured too (the time the process ran, on any of its
+// threads): on a machine that others share, its factor is the steadier one.
 //
 //   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style]
 #include "form1.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <random>
 #include <vector>
@@ -210,6 +213,28 @@ Summe GmimeAllein(const QString& pfad)
     return s;
 }
 
+// Milliseconds of processor time that this process has used so far.
+double Prozesszeit()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A measurement: time on the clock and processor time, in milliseconds.
+struct Messung {
+    double uhr = 0, cpu = 0;
+};
+
+template <typename Arbeit> Messung Messen(Arbeit arbeit)
+{
+    const double cpu = Prozesszeit();
+    QElapsedTimer uhr;
+    uhr.start();
+    arbeit();
+    return {double(uhr.nsecsElapsed()) / 1e6, Prozesszeit() - cpu};
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -297,40 +322,42 @@ int main(int argc, char** argv)
             const int zeile = int(f.ablage.Dateinamen.indexOf(fall.datei));
             f.LstMails->setCurrentRow(zeile);
             f.ablage.AktMailIndex = zeile;
-            QElapsedTimer uhr;
-            uhr.start();
-            f.MailOeffnen();
-            const double ms = double(uhr.nsecsElapsed()) / 1e6;
+            const Messung m = Messen([&] { f.MailOeffnen(); });
             if (f.TxtKoerper->toPlainText().isEmpty())
                 std::fprintf(stderr, "Fehler: %s wurde nicht geöffnet\n", fall.name);
-            return ms;
+            return m;
         };
         auto gmime = [&] {
-            QElapsedTimer uhr;
-            uhr.start();
-            const Summe s = GmimeAllein(pfad);
-            const double ms = double(uhr.nsecsElapsed()) / 1e6;
+            Summe s;
+            const Messung m = Messen([&] { s = GmimeAllein(pfad); });
             if (s.zeichen == 0)
                 std::fprintf(stderr, "Fehler: GMime las %s nicht\n", fall.name);
-            return ms;
+            return m;
         };
         f.OrdnerOeffnen(werte.PosteingangPfad);
         oeffnen();  // warm-up: file cache, fonts, tables
         gmime();
-        std::vector<double> wir, sie;
+        std::vector<double> wir, sie, wirCpu, sieCpu;
+        auto merken = [](const Messung& m, std::vector<double>& uhr, std::vector<double>& cpu) {
+            uhr.push_back(m.uhr);
+            cpu.push_back(m.cpu);
+        };
         for (int r = 0; r < runden; ++r) {
             if (r % 2 == 0) {
-                wir.push_back(oeffnen());
-                sie.push_back(gmime());
+                merken(oeffnen(), wir, wirCpu);
+                merken(gmime(), sie, sieCpu);
             } else {
-                sie.push_back(gmime());
-                wir.push_back(oeffnen());
+                merken(gmime(), sie, sieCpu);
+                merken(oeffnen(), wir, wirCpu);
             }
         }
         const double a = Median(wir), b = Median(sie);
-        std::printf("%-6s %7.1f MB %9.1f ms %9.1f ms %7.2fx\n", fall.name,
-                    double(QFileInfo(pfad).size()) / (1024.0 * 1024.0), a, b, b > 0 ? a / b : 0.0);
-        zusammenfassung += QByteArray("  ") + fall.beschreibung + ": " + QByteArray::number(b > 0 ? a / b : 0.0, 'f', 2) + " x\n";
+        const double ac = Median(wirCpu), bc = Median(sieCpu);
+        std::printf("%-6s %7.1f MB %9.1f ms %9.1f ms %7.2fx   Prozessorzeit %.1f / %.1f ms = %.2fx\n", fall.name,
+                    double(QFileInfo(pfad).size()) / (1024.0 * 1024.0), a, b, b > 0 ? a / b : 0.0, ac, bc,
+                    bc > 0 ? ac / bc : 0.0);
+        zusammenfassung += QByteArray("  ") + fall.beschreibung + ": " + QByteArray::number(b > 0 ? a / b : 0.0, 'f', 2) +
+                           " x (Prozessorzeit " + QByteArray::number(bc > 0 ? ac / bc : 0.0, 'f', 2) + " x)\n";
 
         // Where the time goes: the rendering, the HTML conversion and the body field, each alone.
         std::vector<double> anzeigen, html, feld;

@@ -1,5 +1,7 @@
 #include "htmltext.h"
 
+#include "texte.h"
+
 #include <string_view>
 #include <utility>
 
@@ -150,12 +152,7 @@ QString TagsEntfernen(const QString& html)
     QChar* ziel = aus.data();
     const QChar* t = html.constData();
     const qsizetype n = html.size();
-    auto zeichenAb = [t, n](char16_t z, qsizetype von) {
-        for (qsizetype p = von; p < n; ++p)
-            if (t[p].unicode() == z)
-                return p;
-        return qsizetype(-1);
-    };
+    auto zeichenAb = [t, n](char16_t z, qsizetype von) { return NaechsteStelle(QStringView(t, n), QChar(z), von); };
 
     // The end tag of a style or script element: "</" and the name followed by the end of the
     // name; the ">" that closes it.
@@ -234,7 +231,7 @@ QString ZeilenFiltern(const QString& text)
         while (e > a && IstRand(t[e - 1]))
             --e;
         const QStringView zeile = t.mid(a, e - a);
-        const bool bruchstueck = zeile.size() <= bruchstuecke.size() && bruchstuecke.contains(zeile);
+        const bool bruchstueck = zeile.isEmpty() || (zeile.size() <= bruchstuecke.size() && bruchstuecke.contains(zeile));
         if (!bruchstueck && zeile != vorige) {
             aus += zeile;
             aus += QLatin1String("\r\n");

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -244,10 +245,17 @@ QString Form1::TxtText(int i) const { return i == 5 ? TxtKoerper->toPlainText() 
 
 void Form1::TxtSetzen(int i, const QString& text)
 {
-    if (i == 5)
-        TxtKoerper->setPlainText(text);
-    else
+    if (i == 5) {
+        // The field's own setPlainText gives the whole text its character format again after
+        // inserting it, one more pass over every line of a long mail; the document inserts it
+        // with that same (plain) format at once.
+        QTextDocument* doc = TxtKoerper->document();
+        doc->setPlainText(text);
+        doc->setModified(false);
+        TxtKoerper->moveCursor(QTextCursor::Start);
+    } else {
         TxtZeile[i]->setText(text);
+    }
 }
 
 bool Form1::TxtGesperrt(int i) const { return i == 5 ? TxtKoerper->isReadOnly() : TxtZeile[i]->isReadOnly(); }

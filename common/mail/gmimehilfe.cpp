@@ -2,6 +2,8 @@
 
 #include "textcodec.h"
 
+#include <cstring>
+
 namespace gmimehilfe {
 
 void Start()
@@ -28,24 +30,42 @@ GMimeParserOptions* LeseOptionen()
     return optionen;
 }
 
-QByteArray Inhalt(GMimePart* teil)
+namespace {
+// A part's content decoded into a memory stream made big enough at once: the transfer encodings
+// of text never make it longer than it is in the mail, so the bytes are not moved again while
+// they grow. Null when the part has no content.
+Ref<GMimeStream> Dekodiert(GMimePart* teil)
 {
     GMimeDataWrapper* daten = teil ? g_mime_part_get_content(teil) : nullptr;
     if (!daten)
         return {};
-    Ref<GMimeStream> ziel(g_mime_stream_mem_new());
+    GMimeStream* roh = g_mime_data_wrapper_get_stream(daten);
+    const gint64 laenge = roh ? g_mime_stream_length(roh) : -1;
+    GByteArray* puffer = g_byte_array_sized_new(guint(qBound<gint64>(0, laenge, gint64(1) << 30)));
+    Ref<GMimeStream> ziel(g_mime_stream_mem_new_with_byte_array(puffer));  // owns puffer
     g_mime_data_wrapper_write_to_stream(daten, ziel.get());
-    GByteArray* puffer = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(ziel.get()));
-    return QByteArray(reinterpret_cast<const char*>(puffer->data), qsizetype(puffer->len));
+    return ziel;
 }
+
+QByteArrayView Bytes(const Ref<GMimeStream>& strom)
+{
+    if (!strom)
+        return {};
+    GByteArray* puffer = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(strom.get()));
+    return QByteArrayView(reinterpret_cast<const char*>(puffer->data), qsizetype(puffer->len));
+}
+}  // namespace
+
+QByteArray Inhalt(GMimePart* teil) { return Bytes(Dekodiert(teil)).toByteArray(); }
 
 QString Text(GMimePart* teil)
 {
-    const QByteArray roh = Inhalt(teil);
+    const Ref<GMimeStream> strom = Dekodiert(teil);
+    const QByteArrayView roh = Bytes(strom);
     const char* zeichensatz = g_mime_object_get_content_type_parameter(GMIME_OBJECT(teil), "charset");
     // A NUL byte would end the converted text early; such a body is read as plain bytes.
     if (zeichensatz && g_ascii_strcasecmp(zeichensatz, "us-ascii") != 0 && g_ascii_strcasecmp(zeichensatz, "utf-8") != 0
-        && !roh.contains('\0')) {
+        && (roh.isEmpty() || !std::memchr(roh.data(), 0, size_t(roh.size())))) {
         // Mails that say ISO-8859-1 are mostly written in Windows-1252, which only adds
         // printable characters (the euro sign among them) where ISO-8859-1 has control codes.
         const char* kanonisch = g_mime_charset_canon_name(zeichensatz);

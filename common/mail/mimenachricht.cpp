@@ -142,13 +142,17 @@ void Schreiben(GMimeObject* o, GMimeStream* ziel)
 // into memory twice before GMime decodes them (a 20 MB mail opens in half the time).
 constexpr qsizetype GrosseDatei = 256 * 1024;
 
+// Of a big mail only so much is read before the parser takes the file: enough to find its head.
+constexpr qsizetype KopfProbe = 64 * 1024;
+
 bool MimeNachricht::Laden(const QString& pfad)
 {
     d.reset();
-    const std::optional<QByteArray> anfang = DateiInhalt(pfad, GrosseDatei);
+    const qsizetype lesen = QFileInfo(pfad).size() < GrosseDatei ? GrosseDatei : KopfProbe;
+    const std::optional<QByteArray> anfang = DateiInhalt(pfad, lesen);
     if (!anfang)
         return false;
-    if (anfang->size() < GrosseDatei)
+    if (anfang->size() < lesen)  // the whole file
         return LadenDaten(*anfang);
     // A big mail is parsed from its file, without a copy of it in memory.
     const qsizetype kopf = KopfAnfang(*anfang, true);

@@ -1,5 +1,6 @@
 // The message parser: head, body and attachments of stored mails, and bad input.
 #include "mimenachricht.h"
+#include "testhilfen.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -75,6 +76,33 @@ private slots:
         QCOMPARE(m.Inhalt().Text(), text);
         QCOMPARE(m.Inhalt().Html(), QString());
         QCOMPARE(m.Kopf().LeseBestAnforderung(), QString());
+    }
+
+    // A big mail is parsed from its file after a look at its start: its head is found behind a
+    // draft's first line, and behind a first header line longer than that look.
+    void grosseDateien_data()
+    {
+        QTest::addColumn<QByteArray>("anfang");
+        QTest::addColumn<QString>("betreff");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Entwurf") << dateiBytes(daten("entwurf.eml")) << "Noch nicht fertig ä"
+                                 << "\r\n\r\nErste Zeile\r\nZweite Zeile\r\n";
+        QTest::newRow("lange erste Kopfzeile")
+            << "X-Lang: " + QByteArray(100 * 1024, 'a') + "\r\nSubject: lang\r\n\r\nText\r\n" << "lang" << "Text\r\n";
+    }
+    void grosseDateien()
+    {
+        QFETCH(QByteArray, anfang);
+        QFETCH(QString, betreff);
+        QFETCH(QString, text);
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath("gross.eml");
+        dateiSchreiben(datei, anfang + QByteArray("Noch eine Zeile\r\n").repeated(20000));
+        MimeNachricht m;
+        QVERIFY(m.Laden(datei));
+        QCOMPARE(m.Kopf().Betreff(), betreff);
+        QVERIFY(m.Inhalt().Text().startsWith(text));
+        QVERIFY(m.Inhalt().Text().endsWith("Noch eine Zeile\r\n"));
     }
 
     void nurHtml()
