@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QStringList>
 #include <QtTest>
 
@@ -34,11 +34,12 @@ inline void dateiSchreiben(const QString& pfad, const QByteArray& inhalt)
     f.write(inhalt);
 }
 
-// The texts of a list's entries, in order.
-inline QStringList listenTexte(const QListWidget* l)
+// The texts of a list's entries, in order (a QListWidget or a list view over its own model).
+inline QStringList listenTexte(const QAbstractItemView* l)
 {
     QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->index(i, 0).data().toString();
     return r;
 }
