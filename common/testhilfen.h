@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QStringList>
 #include <QtTest>
 
@@ -43,11 +43,12 @@ inline bool aktivZeigen(QWidget& w)
     return QTest::qWaitForWindowActive(&w);
 }
 
-// The texts of a list's entries, in order.
-inline QStringList listenTexte(const QListWidget* l)
+// The texts of a list's entries, in order (a QListWidget or a list view over its own model).
+inline QStringList listenTexte(const QAbstractItemView* l)
 {
     QStringList r;
-    for (int i = 0; i < l->count(); ++i)
-        r << l->item(i)->text();
+    const QAbstractItemModel* m = l->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->index(i, 0).data().toString();
     return r;
 }

@@ -86,7 +86,7 @@ QStringList listenBetreffe(const Form1& f)
 {
     QStringList r;
     for (int i = 0; i < f.LstMails->count(); ++i) {
-        const QString zeile = f.LstMails->item(i)->text();
+        const QString zeile = f.LstMails->zeile(i);
         const qsizetype pos = zeile.indexOf(QStringLiteral("Test "));
         r << (pos < 0 ? zeile : zeile.mid(pos).trimmed());
     }

@@ -378,7 +378,7 @@ int main(int argc, char* argv[])
         anfaenge.clear();
 
         // Memory held by the list and the table of file names.
-        f.LstMails->clear();
+        f.LstMails->zeilenSetzen({});
         f.ablage.Dateinamen = QStringList();
         malloc_trim(0);
         auto belegt = [] {
@@ -402,8 +402,8 @@ int main(int argc, char* argv[])
         std::printf("  davon Köpfe zerlegen und Zeilen bilden (aus dem Speicher): %.1f ms\n", Median(zerlegen));
         std::printf("Speicher für Liste und Dateinamen:  %8.2f MB je 10.000 Mails\n",
                     double(nachher - vorher) / 1e6 * 10000.0 / anzahl);
-        std::printf("Beispielzeilen: %s | %s\n", qPrintable(f.LstMails->item(0)->text()),
-                    qPrintable(f.LstMails->item(anzahl / 2)->text()));
+        std::printf("Beispielzeilen: %s | %s\n", qPrintable(f.LstMails->zeile(0)),
+                    qPrintable(f.LstMails->zeile(anzahl / 2)));
         Ergebnis e{anzahl, b, o, a, double(nachher - vorher) / 1e6 * 10000.0 / anzahl};
 
         if (kalt) {

@@ -79,8 +79,7 @@ void Form1::LstMails_GotFocus()
         OrdnerIndexAufbauen();
     } else {
         ablage.AktDateiname = DateinameAn(ablage.AktMailIndex);
-        const QListWidgetItem* zeile = LstMails->item(ablage.AktMailIndex);
-        MDAnlagenSpeichern->setEnabled(zeile && zeile->text().contains(anlagenZeichen));
+        MDAnlagenSpeichern->setEnabled(LstMails->zeile(ablage.AktMailIndex).contains(anlagenZeichen));
     }
 }
 
@@ -89,8 +88,7 @@ void Form1::LstMails_Click()
     ablage.AlleMarkiert = false;
     ablage.AktMailIndex = LstMails->currentRow();
     ablage.AktDateiname = DateinameAn(ablage.AktMailIndex);
-    const QListWidgetItem* zeile = LstMails->item(ablage.AktMailIndex);
-    if (ablage.AktMailIndex > 0 && zeile && zeile->text().contains(anlagenZeichen)) {
+    if (ablage.AktMailIndex > 0 && LstMails->zeile(ablage.AktMailIndex).contains(anlagenZeichen)) {
         MDAnlagenSpeichern->setEnabled(true);
     } else {
         LstAttachments->hide();
@@ -271,7 +269,7 @@ void Form1::ListenzeileEntfernen(int index)
         return;
     {
         const QSignalBlocker still(LstMails);
-        delete LstMails->takeItem(index);
+        LstMails->zeileEntfernen(index);
     }
     if (index < ablage.Dateinamen.size())
         ablage.Dateinamen.removeAt(index);

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -60,12 +59,10 @@ Liste ListeBilden(const Ordnerinhalt& inhalt, const std::function<bool(const Lis
 }
 
 // Replaces the lines of the list at once, without running its click handling.
-void ZeilenSetzen(QListWidget* LstMails, const QStringList& zeilen)
+void ZeilenSetzen(Nachrichtenliste* LstMails, const QStringList& zeilen)
 {
-    LstMails->blockSignals(true);
-    LstMails->clear();
-    LstMails->addItems(zeilen);
-    LstMails->blockSignals(false);
+    const QSignalBlocker still(LstMails);
+    LstMails->zeilenSetzen(zeilen);
 }
 
 }  // namespace
@@ -96,8 +93,6 @@ void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
         AktOrdnerName = ordnername;
     const bool anlagenOrdner = AktOrdnerPfad == w.AnlagenPfad;
     const bool ersterLauf = w.Startlauf == 1;
-    // Every line of the list is one line of text: the list need not measure each of them.
-    LstMails->setUniformItemSizes(true);
 
     // The files and their lines. A folder that cannot be read (it was removed meanwhile) is
     // listed as empty.

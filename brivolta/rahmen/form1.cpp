@@ -51,7 +51,7 @@ void Form1::SteuerelementeAnlegen()
     Dir1 = new QListWidget(this);
     Dir1->setAccessibleName(QStringLiteral("Ordnerliste"));
     LblStatus = new QLabel(QStringLiteral("Nachrichtenfenster"), this);
-    LstMails = new QListWidget(this);
+    LstMails = new Nachrichtenliste(this);
     LblStatus->setBuddy(LstMails);
     LstMails->setAccessibleName(QStringLiteral("Nachrichtenfenster"));
 
@@ -160,8 +160,8 @@ void Form1::EreignisseVerbinden()
         t->installEventFilter(this);
     TxtKoerper->viewport()->installEventFilter(this);
 
-    connect(LstMails, &QListWidget::currentRowChanged, this, [this](int) { LstMails_Click(); });
-    connect(LstMails, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { LstMails_DblClick(); });
+    connect(LstMails, &Nachrichtenliste::currentRowChanged, this, [this](int) { LstMails_Click(); });
+    connect(LstMails, &Nachrichtenliste::doubleClicked, this, [this](const QModelIndex&) { LstMails_DblClick(); });
     connect(Dir1, &QListWidget::currentRowChanged, this, [this](int) { Dir1_Click(); });
     connect(LstAttachments, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem*) { LstAttachments_DblClick(); });

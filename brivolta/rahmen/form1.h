@@ -19,6 +19,7 @@
 
 #include "ablagedaten.h"
 #include "mailtolink.h"
+#include "nachrichtenliste.h"
 #include "rahmendaten.h"
 #include "schreibdaten.h"
 
@@ -65,7 +66,7 @@ public:
 
     QListWidget* Dir1;
     QLabel* LblStatus;
-    QListWidget* LstMails;
+    Nachrichtenliste* LstMails;
 
     QLabel *LblVon, *LblGesendet, *LblEmpfänger, *LblCc, *LblBcc, *LblBetreff, *LblAnlagen;
     QListWidget* LstVon;

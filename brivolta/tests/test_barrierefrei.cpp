@@ -14,7 +14,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QtTest>
@@ -28,7 +28,7 @@ class TestBarrierefrei : public QObject {
         QStringList ohne;
         for (QWidget* w : fenster->findChildren<QWidget*>()) {
             if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
-                !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QListWidget*>(w))
+                !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QListView*>(w))
                 continue;
             if (w->objectName().startsWith(QLatin1String("qt_")))
                 continue;  // Qt's own helpers, such as the menu bar's overflow button
@@ -90,6 +90,7 @@ private slots:
         QCOMPARE(fokussiert(fenster), QStringList{QString::number(QAccessible::EditableText) + " Nachrichtentext"});
         auto* zeile = QAccessible::queryAccessibleInterface(s.f->LstMails)->child(0);
         QVERIFY(zeile->state().invisible);
+        QCOMPARE(zeile->text(QAccessible::Name), s.f->LstMails->zeile(0));
 
         QTest::keyClick(s.f->TxtKoerper, Qt::Key_Escape);
         QTRY_VERIFY(s.f->LstMails->hasFocus());

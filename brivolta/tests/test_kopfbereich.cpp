@@ -206,7 +206,7 @@ private slots:
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);
         QCOMPARE(f.TxtText(5), QString("Der Text der Mail."));
         QVERIFY(f.TxtKoerper->hasFocus());
-        f.LstMails->addItem("eine Zeile, die ein Neuaufbau entfernen würde");
+        f.LstMails->zeilenSetzen(f.LstMails->zeilen() + QStringList{"eine Zeile, die ein Neuaufbau entfernen würde"});
         f.LstMails->setCurrentRow(f.LstMails->count() - 1);
         const int zeilen = f.LstMails->count();
         QTest::keyClick(f.TxtKoerper, Qt::Key_Escape);

@@ -67,7 +67,7 @@ private slots:
         else if (wie == "Leer")
             t.taste(f.LstMails, Qt::Key_Space);
         else {
-            const QRect r = f.LstMails->visualItemRect(f.LstMails->item(2));
+            const QRect r = f.LstMails->zeilenRechteck(2);
             // a double click is a click and a second press
             QTest::mouseClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
             QTest::mouseDClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(f.LblStatus->text(), QString("Posteingang eine Nachricht"));
         t.taste(f.LstMails, Qt::Key_Delete);
         QCOMPARE(f.LstMails->count(), 1);
-        QCOMPARE(f.LstMails->item(0)->text(), QString("Der Ordner Posteingang ist leer!"));
+        QCOMPARE(f.LstMails->zeile(0), QString("Der Ordner Posteingang ist leer!"));
         QVERIFY(QDir(t.inst.werte.PosteingangPfad).entryList(QDir::Files).isEmpty());
     }
 
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(t.sp.aufrufe()[0].titel, QString("Information"));
         QVERIFY(f.ablage.AlleMarkiert);
         if (klickDazwischen) {
-            const QRect r = f.LstMails->visualItemRect(f.LstMails->item(1));
+            const QRect r = f.LstMails->zeilenRechteck(1);
             QTest::mouseClick(f.LstMails->viewport(), Qt::LeftButton, {}, r.center());
             QCOMPARE(f.ablage.AktMailIndex, 1);
             QVERIFY(!f.ablage.AlleMarkiert);
@@ -250,7 +250,7 @@ private slots:
         if (bleiben == 0) {
             QVERIFY(dateien.isEmpty());
             QVERIFY(QDir(t.inst.werte.GeloeschtePfad).entryList(QDir::Files).isEmpty());  // deleted, not moved
-            QCOMPARE(f.LstMails->item(0)->text(), QString("Der Ordner Posteingang ist leer!"));
+            QCOMPARE(f.LstMails->zeile(0), QString("Der Ordner Posteingang ist leer!"));
         } else {
             QCOMPARE(dateien.size(), bleiben + 1);
             QCOMPARE(f.LstMails->count(), 5);
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(!f.MDSendeMail->isEnabled());
         QVERIFY(!f.MDOrdnerErstellen->isEnabled());
         t.zeile(2);
-        QVERIFY(f.LstMails->item(2)->text().contains(QString("\u0001Anlagen")));
+        QVERIFY(f.LstMails->zeile(2).contains(QString("\u0001Anlagen")));
         QVERIFY(f.MDAnlagenSpeichern->isEnabled());
         t.zeile(1);
         QVERIFY(!f.MDAnlagenSpeichern->isEnabled());

@@ -552,7 +552,7 @@ private slots:
 
         f.OrdnerSetzen(inst.werte.PosteingangPfad);
         int klicks = 0;
-        connect(f.LstMails, &QListWidget::currentRowChanged, &f, [&](int zeile) {
+        connect(f.LstMails, &Nachrichtenliste::currentRowChanged, &f, [&](int zeile) {
             ++klicks;
             QCOMPARE(zeile, 0);
         });
@@ -622,7 +622,7 @@ private slots:
 
         // Later a silent build of an empty folder changes nothing visible.
         inst.werte.Startlauf = 0;
-        f.LstMails->clear();
+        f.LstMails->zeilenSetzen({});
         f.LstMails->hide();
         f.LblStatus->setText("vorher");
         f.OrdnerIndexAufbauen(true);
@@ -635,7 +635,7 @@ private slots:
         inst.anlegen("Posteingang/20100417_180751_2.eml", Mail({"From: A B <a@b.de>", "Subject: zwei"}));
         f.CmdMoment->setText("Mails werden abgerufen...");
         f.CmdMoment->show();
-        QSignalSpy klicks(f.LstMails, &QListWidget::currentRowChanged);
+        QSignalSpy klicks(f.LstMails, &Nachrichtenliste::currentRowChanged);
         f.OrdnerIndexAufbauen(true, true);
         QCOMPARE(listenTexte(f.LstMails), QStringList({"17.04.  A B    zwei", "17.04.  A B    eins"}));
         QCOMPARE(f.ablage.StatusText, QString("Posteingang 2 Nachrichten"));
@@ -651,6 +651,42 @@ private slots:
         f.OrdnerIndexAufbauen(true);
         QCOMPARE(listenTexte(f.LstMails), QStringList{"Der Ordner Posteingang ist leer!"});
         QVERIFY(f.ablage.Dateinamen.isEmpty());
+    }
+
+    // The message list itself: a new set of lines leaves no line current and runs no click
+    // handling; choosing a line runs it once; a line cannot be edited (F2, a double click);
+    // removing the current line makes the next one current under the same number.
+    void nachrichtenliste()
+    {
+        Nachrichtenliste l;
+        l.setCurrentRow(0);
+        QCOMPARE(l.currentRow(), -1);  // no lines: nothing to choose
+        QSignalSpy klicks(&l, &Nachrichtenliste::currentRowChanged);
+        l.zeilenSetzen({"eins", "zwei", "drei"});
+        QCOMPARE(l.count(), 3);
+        QCOMPARE(l.currentRow(), -1);
+        QCOMPARE(klicks.count(), 0);
+        l.setCurrentRow(1);
+        QCOMPARE(klicks.count(), 1);
+        QCOMPARE(klicks[0][0].toInt(), 1);
+        QCOMPARE(l.zeile(1), QString("zwei"));
+        QCOMPARE(l.zeile(3), QString());
+        QCOMPARE(l.zeile(-1), QString());
+
+        l.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        QTest::keyClick(&l, Qt::Key_F2);
+        QTest::mouseDClick(l.viewport(), Qt::LeftButton, {}, l.zeilenRechteck(1).center());
+        QVERIFY(l.viewport()->findChildren<QWidget*>().isEmpty());  // no editor was opened
+        QCOMPARE(l.zeilen(), QStringList({"eins", "zwei", "drei"}));
+
+        l.zeileEntfernen(1);
+        l.zeileEntfernen(5);
+        QCOMPARE(l.zeilen(), QStringList({"eins", "drei"}));
+        QCOMPARE(l.currentRow(), 1);
+        l.zeilenSetzen({});
+        QCOMPARE(l.count(), 0);
+        QCOMPARE(l.currentRow(), -1);
     }
 
     void anlagenordner()
@@ -914,7 +950,7 @@ private slots:
         QCOMPARE(f.ablage.Dateinamen.size(), anzahl);
         QCOMPARE(f.ablage.Dateinamen.first(), QString("20100417_032004.eml"));
         QCOMPARE(f.ablage.Dateinamen.last(), QString("20100417_000000.eml"));
-        QCOMPARE(f.LstMails->item(anzahl - 1)->text(), QString("17.04.  A B    Hallo"));
+        QCOMPARE(f.LstMails->zeile(anzahl - 1), QString("17.04.  A B    Hallo"));
         QCOMPARE(f.ablage.StatusText, QString("Posteingang 32005 Nachrichten"));
     }
 };

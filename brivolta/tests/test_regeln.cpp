@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(p.eingang(), QStringList{"20260101_100000_1.eml"});
         QCOMPARE(f.ablage.Dateinamen, QStringList{"20260101_100000_1.eml"});
         QCOMPARE(f.LstMails->count(), 1);
-        QVERIFY(f.LstMails->item(0)->text().contains("Max"));
+        QVERIFY(f.LstMails->zeile(0).contains("Max"));
     }
 };
 
