@@ -17,6 +17,7 @@
 //
 //   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style]
 #include "form1.h"
+#include "fensterlos.h"
 #include "mailbau.h"
 #include "programm.h"
 #include "skriptplattform.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -245,13 +245,7 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns at every window it shows; nothing of it matters here.
-    qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& text) {
-        if (typ != QtWarningMsg && typ != QtDebugMsg && typ != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    FensterlosStarten();
     QApplication app(argc, argv);
     int runden = 7;
     QString ordner;

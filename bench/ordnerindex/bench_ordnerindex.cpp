@@ -17,6 +17,7 @@
 //
 //   bench_ordnerindex [--ordner DIR] [--runden N] [--behalten] [--kalt] [ANZAHL ...]   (default 10000 100000)
 // --behalten keeps the generated folders and uses them again at the next run.
+#include "fensterlos.h"
 #include "form1.h"
 #include "kopf.h"
 #include "kopfindex.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -264,13 +264,7 @@ struct Ergebnis {
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns at every window it shows; nothing of it matters here.
-    qInstallMessageHandler([](QtMsgType typ, const QMessageLogContext&, const QString& text) {
-        if (typ != QtWarningMsg && typ != QtDebugMsg && typ != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    FensterlosStarten();
     QApplication app(argc, argv);
 
     QString basis = QDir::tempPath() + QStringLiteral("/brivolta-bench-ordnerindex/");
