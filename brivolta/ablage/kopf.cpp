@@ -408,7 +408,6 @@ Anlagentest AnlagenPruefen(QByteArrayView anfang)
 
 bool AnlagenAngekuendigt(QByteArrayView anfang) { return AnlagenPruefen(anfang).angekuendigt; }
 
-
 Kopf KopfAusBytes(QByteArrayView anfang)
 {
     anfang = anfang.first(std::min(anfang.size(), KopfLeseGrenze));

@@ -443,7 +443,7 @@ void Aufraeumen(int ordnerFd, Ordnerinhalt& inhalt, const std::vector<Zustand>& 
 struct Schreibauftrag {
     QByteArray pfad;
     std::vector<QByteArrayView> saetze;
-    std::shared_ptr<const void> index;  // the loaded index, for the records taken from it
+    std::shared_ptr<const QByteArray> index;  // the loaded index, for the records taken from it
     std::vector<QByteArray> eigene;     // the records made now
 };
 

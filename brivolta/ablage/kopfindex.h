@@ -60,7 +60,7 @@ struct Ordnerinhalt {
     bool gefunden = false;             // the folder held at least one file that is not empty
     qsizetype ausIndex = 0;            // lines taken from the index
     qsizetype gelesen = 0;             // heads read from the files
-    std::shared_ptr<const void> index;  // the loaded index, which records may point into
+    std::shared_ptr<const QByteArray> index;  // the loaded index, which records may point into
     qsizetype indexEintraege = -1;            // its records; -1 when there was none to use
 };
 

@@ -82,8 +82,6 @@ private slots:
         QCOMPARE(Win1252Zeichen(150), QChar(0x2013));
     }
 
-    // A prefix cut inside its last character: one U+FFFD for that character, whatever its
-    // length; a genuine U+FFFD at the end stays.
     // Every kind of line break, alone and mixed, becomes the one asked for; nothing else changes.
     void zeilenumbrueche_data()
     {
@@ -108,6 +106,8 @@ private slots:
         QCOMPARE(Zeilenumbrueche(text, u"\n"), lf);
     }
 
+    // A prefix cut inside its last character: one U+FFFD for that character, whatever its
+    // length; a genuine U+FFFD at the end stays.
     void textAbgeschnitten_data()
     {
         QTest::addColumn<QByteArray>("bytes");
