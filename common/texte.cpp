@@ -24,6 +24,36 @@ qint64 ZahlWert(const QString& text)
     return wert;
 }
 
+QString AbsaetzeBuendeln(QStringView text, int zeilenJeAbsatz)
+{
+    QString aus(text.size(), Qt::Uninitialized);
+    char16_t* z = reinterpret_cast<char16_t*>(aus.data());
+    const char16_t* t = text.utf16();
+    const qsizetype n = text.size();
+    int zeilen = 0;  // line breaks in the current paragraph
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i];
+        if (c > u'\r' && c != u'\u2029') {
+            *z++ = c;
+            continue;
+        }
+        if (c != u'\n' && c != u'\r' && c != u'\u2029') {
+            *z++ = c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < n && t[i + 1] == u'\n')
+            ++i;
+        if (++zeilen < zeilenJeAbsatz) {
+            *z++ = u'\u2028';
+        } else {
+            *z++ = u'\u2029';
+            zeilen = 0;
+        }
+    }
+    aus.truncate(z - reinterpret_cast<const char16_t*>(aus.constData()));
+    return aus;
+}
+
 QString Zeilenumbrueche(const QString& text, QStringView umbruch)
 {
     QString aus;

@@ -14,6 +14,14 @@ QString Zeilenumbrueche(const QString& text, QStringView umbruch);
 // The form of the programs' text files and of a mail being sent.
 inline QString ZeilenumbruecheCrLf(const QString& text) { return Zeilenumbrueche(text, u"\r\n"); }
 
+// The text for a multi-line field in paragraphs of up to `zeilenJeAbsatz` lines: each line break
+// (CR LF, LF, CR alone, U+2029) becomes a line separator U+2028, and every `zeilenJeAbsatz`-th a
+// paragraph separator U+2029. Qt's text document keeps a paragraph with its own bookkeeping per
+// line break it was given (about a microsecond each, a long mail has tens of thousands); inside a
+// paragraph U+2028 breaks the line just the same. The field's plain text reads every one of them
+// as "\n" again, and our screen-reader interface of the field reports them so.
+QString AbsaetzeBuendeln(QStringView text, int zeilenJeAbsatz);
+
 // The next place of c in the text from `von` on, -1 when there is none. A near place is found by
 // reading the next few units directly: passes that ask this at every tag would otherwise pay the
 // start of a library search each time, which costs more than those units do to read.

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // The inner area of a multi-line field: it passes the focus on to the field (its focus proxy), so
@@ -37,8 +39,36 @@ QAccessibleInterface* zugangBauen(const QString& klasse, QObject* objekt)
         return new Zeilenfeld(feld);
     if (auto* liste = qobject_cast<QListView*>(w))
         return new Liste(liste);
+    if (auto* feld = qobject_cast<QPlainTextEdit*>(w))
+        return new Textbereich(feld);
     if (auto* feld = qobject_cast<QPlainTextEdit*>(w->parentWidget()); feld && feld->viewport() == w)
         return new Innenflaeche(w);
+    return nullptr;
+}
+
+// The same change of a text with its line separators as paragraph separators, as Qt reports a
+// line break of a multi-line field's text; none when it has no line separator.
+std::unique_ptr<QAccessibleEvent> MitAbsaetzen(QAccessibleEvent* e)
+{
+    auto umbrechen = [](QString t) {
+        t.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+        return t;
+    };
+    QObject* o = e->object();
+    if (e->type() == QAccessible::TextInserted) {
+        auto* x = static_cast<QAccessibleTextInsertEvent*>(e);
+        if (x->textInserted().contains(QChar::LineSeparator))
+            return std::make_unique<QAccessibleTextInsertEvent>(o, x->changePosition(), umbrechen(x->textInserted()));
+    } else if (e->type() == QAccessible::TextRemoved) {
+        auto* x = static_cast<QAccessibleTextRemoveEvent*>(e);
+        if (x->textRemoved().contains(QChar::LineSeparator))
+            return std::make_unique<QAccessibleTextRemoveEvent>(o, x->changePosition(), umbrechen(x->textRemoved()));
+    } else if (e->type() == QAccessible::TextUpdated) {
+        auto* x = static_cast<QAccessibleTextUpdateEvent*>(e);
+        if (x->textInserted().contains(QChar::LineSeparator) || x->textRemoved().contains(QChar::LineSeparator))
+            return std::make_unique<QAccessibleTextUpdateEvent>(o, x->changePosition(), umbrechen(x->textRemoved()),
+                                                                umbrechen(x->textInserted()));
+    }
     return nullptr;
 }
 
@@ -85,6 +115,18 @@ void ordnen(QAccessibleEvent* e)
         }
         break;
     }
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        if (o && qobject_cast<QPlainTextEdit*>(o)) {
+            // A multi-line field tells its changed text with a paragraph break where its text
+            // has a line separator (Textbereich).
+            if (auto anders = MitAbsaetzen(e)) {
+                weitergeben(anders.get());
+                return;
+            }
+        }
+        break;
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged: {
         auto* w = qobject_cast<QWidget*>(o);
@@ -127,10 +169,15 @@ void NurLesbarSetzen(QWidget* feld, bool nurLesbar)
     auto* zeile = qobject_cast<QLineEdit*>(feld);
     auto* bereich = qobject_cast<QPlainTextEdit*>(feld);
     const bool vorher = zeile ? zeile->isReadOnly() : bereich->isReadOnly();
-    if (zeile)
+    if (zeile) {
         zeile->setReadOnly(nurLesbar);
-    else
+    } else {
         bereich->setReadOnly(nurLesbar);
+        // Qt's read-only multi-line field moves no caret by keyboard (the arrows only scroll):
+        // a locked field is read line by line with the caret, as the screen reader follows it.
+        if (nurLesbar)
+            bereich->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    }
     if (vorher == nurLesbar || !feld->hasFocus())
         return;
     // Orca ignores a focus event for the control it already presents: the field is told as a new

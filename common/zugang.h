@@ -5,9 +5,10 @@
 //   ZugangEinrichten();
 //
 // It mends what Qt 6.4 reports in a way the screen reader Orca misreads:
-// - one-line fields and lists have accessible interfaces of our own (zugangsklassen.h): whole
-//   text runs, and no hidden or unfocused list (nor the inner area of a multi-line field)
-//   claiming the focus;
+// - one-line fields, multi-line fields and lists have accessible interfaces of our own
+//   (zugangsklassen.h): whole text runs, line separators told as line breaks, and no hidden or
+//   unfocused list (nor the inner area of a multi-line field) claiming the focus; a multi-line
+//   field's text changes are told with its line separators as paragraph breaks;
 // - a list that takes the focus reports only itself, never its current line; the focus is
 //   reported on the current line, as a user needs to hear it;
 // - a field that moves its caret while it takes the focus reports the caret before the focus,
@@ -16,7 +17,8 @@
 // A window that calls AlsHauptfensterMelden is a main window for the screen reader (a frame,
 // not a dialog), named with the given text even while its title shows a status text.
 //
-// NurLesbarSetzen locks or unlocks a text field (QLineEdit or QPlainTextEdit). When the field has
+// NurLesbarSetzen locks or unlocks a text field (QLineEdit or QPlainTextEdit). A locked field keeps
+// its caret and keyboard selection, as a locked field does in every program. When the field has
 // the focus, the screen reader announces it anew with its new state and the line at the caret;
 // otherwise Orca would go on presenting it as it was ("nur lesbar").
 //

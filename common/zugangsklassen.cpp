@@ -1,10 +1,15 @@
 #include "zugangsklassen.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 // ---- Zeilenfeld ----------------------------------------------------------------------------
 
@@ -141,6 +146,263 @@ void Zeilenfeld::replaceText(int anfang, int ende, const QString& text)
     QString t = feld()->text();
     t.replace(anfang, ende - anfang, text);
     feld()->setText(t);
+}
+
+// ---- Textbereich --------------------------------------------------------------------------
+
+QString AlsZeilen(QString text)
+{
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return text;
+}
+
+Textbereich::Textbereich(QPlainTextEdit* feld) : QAccessibleWidget(feld, QAccessible::EditableText) {}
+
+QPlainTextEdit* Textbereich::feld() const { return static_cast<QPlainTextEdit*>(object()); }
+
+QString Textbereich::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return feld()->toPlainText();
+    return QAccessibleWidget::text(t);
+}
+
+void Textbereich::setText(QAccessible::Text t, const QString& text)
+{
+    if (t != QAccessible::Value)
+        QAccessibleWidget::setText(t, text);
+    else if (!feld()->isReadOnly())
+        feld()->setPlainText(text);
+}
+
+QAccessible::State Textbereich::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.selectableText = true;
+    s.multiLine = true;
+    if (feld()->isReadOnly())
+        s.readOnly = true;
+    else
+        s.editable = true;
+    return s;
+}
+
+void* Textbereich::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QTextCursor Textbereich::bereich(int anfang, int ende) const
+{
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(anfang);
+    c.setPosition(ende, QTextCursor::KeepAnchor);
+    return c;
+}
+
+void Textbereich::selection(int nummer, int* anfang, int* ende) const
+{
+    *anfang = *ende = 0;
+    const QTextCursor c = feld()->textCursor();
+    if (nummer != 0 || !c.hasSelection())
+        return;
+    *anfang = c.selectionStart();
+    *ende = c.selectionEnd();
+}
+
+int Textbereich::selectionCount() const { return feld()->textCursor().hasSelection() ? 1 : 0; }
+
+void Textbereich::addSelection(int anfang, int ende) { setSelection(0, anfang, ende); }
+
+void Textbereich::removeSelection(int nummer)
+{
+    if (nummer != 0)
+        return;
+    QTextCursor c = feld()->textCursor();
+    c.clearSelection();
+    feld()->setTextCursor(c);
+}
+
+void Textbereich::setSelection(int nummer, int anfang, int ende)
+{
+    if (nummer == 0)
+        feld()->setTextCursor(bereich(anfang, ende));
+}
+
+int Textbereich::cursorPosition() const { return feld()->textCursor().position(); }
+
+void Textbereich::setCursorPosition(int position)
+{
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(position);
+    feld()->setTextCursor(c);
+}
+
+QString Textbereich::text(int anfang, int ende) const { return AlsZeilen(bereich(anfang, ende).selectedText()); }
+
+// The line of the text (not as laid out) around a position: from its start to its break.
+std::pair<int, int> Textbereich::zeileUm(int position) const
+{
+    const QTextBlock block = feld()->document()->findBlock(position);
+    const QString t = block.text();
+    const int p = position - block.position();
+    const int a = p > 0 ? int(t.lastIndexOf(QChar::LineSeparator, p - 1)) + 1 : 0;
+    const int e = int(t.indexOf(QChar::LineSeparator, p));
+    return {block.position() + a, block.position() + (e < 0 ? int(t.size()) : e)};
+}
+
+// The piece of the given kind (character, word, sentence, line as laid out, paragraph) at the
+// cursor. Words, sentences and paragraphs are found in the line of the text alone, as in a
+// paragraph of its own: Qt's cursor finds them in its paragraph, and a word ends there.
+QString Textbereich::umgebung(QTextCursor c, QAccessible::TextBoundaryType art, int* anfang, int* ende) const
+{
+    QPair<int, int> grenzen;
+    if (art == QAccessible::WordBoundary || art == QAccessible::SentenceBoundary || art == QAccessible::ParagraphBoundary) {
+        const auto [a, e] = zeileUm(c.position());
+        QTextDocument zeile;
+        zeile.setPlainText(text(a, e));
+        QTextCursor z(&zeile);
+        z.setPosition(c.position() - a);
+        grenzen = QAccessible::qAccessibleTextBoundaryHelper(z, art);
+        grenzen.first += a;
+        grenzen.second += a;
+    } else {
+        grenzen = QAccessible::qAccessibleTextBoundaryHelper(c, art);
+    }
+    *anfang = grenzen.first;
+    *ende = grenzen.second;
+    return text(*anfang, *ende);
+}
+
+QString Textbereich::textBeforeOffset(int stelle, QAccessible::TextBoundaryType art, int* anfang, int* ende) const
+{
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(stelle);
+    umgebung(c, art, anfang, ende);
+    c.setPosition(*anfang - 1);
+    return umgebung(c, art, anfang, ende);
+}
+
+QString Textbereich::textAfterOffset(int stelle, QAccessible::TextBoundaryType art, int* anfang, int* ende) const
+{
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(stelle);
+    umgebung(c, art, anfang, ende);
+    c.setPosition(*ende);
+    return umgebung(c, art, anfang, ende);
+}
+
+QString Textbereich::textAtOffset(int stelle, QAccessible::TextBoundaryType art, int* anfang, int* ende) const
+{
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(stelle);
+    return umgebung(c, art, anfang, ende);
+}
+
+int Textbereich::characterCount() const { return feld()->document()->characterCount() - 1; }
+
+QRect Textbereich::characterRect(int position) const
+{
+    if (position < 0 || position >= characterCount())
+        return {};
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(position);
+    const QRect caret = feld()->cursorRect(c);
+    const QFontMetrics m(c.charFormat().font());
+    const QPoint oben = feld()->viewport()->mapToGlobal(caret.topLeft());
+    return {oben.x(), oben.y(), m.horizontalAdvance(text(position, position + 1)), caret.height()};
+}
+
+int Textbereich::offsetAtPoint(const QPoint& punkt) const
+{
+    return feld()->cursorForPosition(feld()->viewport()->mapFromGlobal(punkt)).position();
+}
+
+// The run of one format is the line (Qt's own ends it with the paragraph): the text's part up
+// to the line's break, and the break alone. The attributes are those of Qt's own for a plain
+// text (one format, no colours).
+QString Textbereich::attributes(int position, int* anfang, int* ende) const
+{
+    const int anzahl = characterCount();
+    if (position == -2)
+        position = cursorPosition();
+    if (position == -1 || position == anzahl)
+        position = anzahl - 1;
+    if (position < 0 || position > anzahl) {
+        *anfang = *ende = -1;
+        return {};
+    }
+    const auto [a, e] = zeileUm(position);
+    if (position >= e || a == e) {
+        *anfang = qMax(a, qMin(position, e));
+        *ende = *anfang + 1;
+    } else {
+        *anfang = a;
+        *ende = e;
+    }
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(position);
+    c.setPosition(qMin(position + 1, anzahl), QTextCursor::KeepAnchor);
+    const QTextCharFormat format = c.charFormat();
+    const QFont schrift = format.font();
+    QString r;
+    auto setzen = [&r](const char* name, const QString& wert) { r += QLatin1String(name) + QLatin1Char(':') + wert + QLatin1Char(';'); };
+    QString familie = schrift.family();
+    if (!familie.isEmpty()) {
+        for (const char* z : {"\\", ":", ",", "=", ";", "\""})
+            familie.replace(QLatin1String(z), QLatin1String("\\") + QLatin1String(z));
+        setzen("font-family", QLatin1Char('"') + familie + QLatin1Char('"'));
+    }
+    if (const int groesse = int(schrift.pointSize()); groesse != 0)
+        setzen("font-size", QStringLiteral("%1pt").arg(groesse));
+    setzen("font-weight", QLatin1String(schrift.weight() > QFont::Normal ? "bold" : "normal"));
+    const QFont::Style stil = schrift.style();
+    setzen("font-style", QLatin1String(stil == QFont::StyleItalic ? "italic" : stil == QFont::StyleOblique ? "oblique" : "normal"));
+    if (format.underlineStyle() != QTextCharFormat::NoUnderline || schrift.underline()) {
+        setzen("text-underline-style", QStringLiteral("solid"));
+        setzen("text-underline-type", QStringLiteral("single"));
+    }
+    if (c.block().textDirection() == Qt::RightToLeft)
+        setzen("writing-mode", QStringLiteral("rl"));
+    setzen("text-position", QStringLiteral("baseline"));
+    switch (c.blockFormat().alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) {
+    case Qt::AlignLeft: setzen("text-align", QStringLiteral("left")); break;
+    case Qt::AlignRight: setzen("text-align", QStringLiteral("right")); break;
+    case Qt::AlignHCenter: setzen("text-align", QStringLiteral("center")); break;
+    case Qt::AlignJustify: setzen("text-align", QStringLiteral("justify")); break;
+    default: break;
+    }
+    return r;
+}
+
+void Textbereich::deleteText(int anfang, int ende)
+{
+    if (!feld()->isReadOnly())
+        bereich(anfang, ende).removeSelectedText();
+}
+
+void Textbereich::insertText(int position, const QString& text)
+{
+    if (feld()->isReadOnly())
+        return;
+    QTextCursor c = feld()->textCursor();
+    c.setPosition(position);
+    c.insertText(text);
+}
+
+void Textbereich::replaceText(int anfang, int ende, const QString& text)
+{
+    if (feld()->isReadOnly())
+        return;
+    QTextCursor c = bereich(anfang, ende);
+    c.removeSelectedText();
+    c.insertText(text);
 }
 
 // ---- Liste ---------------------------------------------------------------------------------

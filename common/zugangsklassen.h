@@ -6,10 +6,14 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
+#include <utility>
+
 class QAbstractItemView;
 class QLineEdit;
 class QListView;
 class QModelIndex;
+class QPlainTextEdit;
+class QTextCursor;
 
 // The line that a list reports as having the focus (while the list has it): its current line;
 // in a list marked by NurGewaehlteZeileMelden only while that line is selected.
@@ -48,6 +52,51 @@ private:
     QLineEdit* feld() const;
     QString inhalt() const;  // the text, or the masked text of a password field
 };
+
+// A multi-line text field. Like Qt's own, except that a line separator U+2028 is reported as the
+// line break it is ("\n" in texts, as Qt gives a paragraph break; attribute runs end with the
+// line): our fields hold long texts in paragraphs of many lines (AbsaetzeBuendeln), and Orca
+// must hear each line as before.
+class Textbereich : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit Textbereich(QPlainTextEdit* feld);
+
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString& text) override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+
+    void selection(int nummer, int* anfang, int* ende) const override;
+    int selectionCount() const override;
+    void addSelection(int anfang, int ende) override;
+    void removeSelection(int nummer) override;
+    void setSelection(int nummer, int anfang, int ende) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int anfang, int ende) const override;
+    QString textBeforeOffset(int stelle, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
+    QString textAfterOffset(int stelle, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
+    QString textAtOffset(int stelle, QAccessible::TextBoundaryType art, int* anfang, int* ende) const override;
+    int characterCount() const override;
+    QRect characterRect(int position) const override;
+    int offsetAtPoint(const QPoint& punkt) const override;
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int position, int* anfang, int* ende) const override;
+
+    void deleteText(int anfang, int ende) override;
+    void insertText(int position, const QString& text) override;
+    void replaceText(int anfang, int ende, const QString& text) override;
+
+private:
+    QPlainTextEdit* feld() const;
+    QTextCursor bereich(int anfang, int ende) const;
+    std::pair<int, int> zeileUm(int position) const;
+    QString umgebung(QTextCursor c, QAccessible::TextBoundaryType art, int* anfang, int* ende) const;
+};
+
+// The text of a multi-line field as a screen reader is to get it: paragraph and line separators
+// as "\n".
+QString AlsZeilen(QString text);
 
 // A list. Like Qt's own, except that a line claims the focus only while its list has it, and the
 // lines of a hidden list are not showing: Qt takes both from the list's current line alone, so a

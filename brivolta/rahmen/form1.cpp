@@ -2,6 +2,7 @@
 
 #include "konto.h"
 #include "tasten.h"
+#include "texte.h"
 #include "zugang.h"
 
 #include <QAction>
@@ -243,14 +244,18 @@ QWidget* Form1::Txt(int i) const
 
 QString Form1::TxtText(int i) const { return i == 5 ? TxtKoerper->toPlainText() : TxtZeile[i]->text(); }
 
+// Lines of the body field held in one paragraph of its text document: a long mail fills the
+// field in a fraction of the time, and a paragraph stays small to lay out when it is shown.
+constexpr int ZeilenJeAbsatz = 32;
+
 void Form1::TxtSetzen(int i, const QString& text)
 {
     if (i == 5) {
         // The field's own setPlainText gives the whole text its character format again after
         // inserting it, one more pass over every line of a long mail; the document inserts it
-        // with that same (plain) format at once.
+        // with that same (plain) format at once, in paragraphs of many lines.
         QTextDocument* doc = TxtKoerper->document();
-        doc->setPlainText(text);
+        doc->setPlainText(AbsaetzeBuendeln(text, ZeilenJeAbsatz));
         doc->setModified(false);
         TxtKoerper->moveCursor(QTextCursor::Start);
     } else {

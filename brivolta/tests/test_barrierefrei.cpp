@@ -100,6 +100,36 @@ private slots:
         QVERIFY(!QAccessible::queryAccessibleInterface(s.f->LstMails)->child(0)->state().invisible);
     }
 
+    // The opened mail is read with the arrow keys: the caret moves through the locked message
+    // text line by line, and the screen reader gets each line at the caret whole.
+    void nachrichtentextZeilenweise()
+    {
+        using namespace schreibtest;
+        Schreibfenster s;
+        s.ablegen(treffenMail, s.inst.werte.PosteingangPfad);
+        s.oeffnen(s.inst.werte.PosteingangPfad, treffenMail);
+        QTRY_VERIFY(s.f->TxtKoerper->hasFocus());
+        QVERIFY(s.f->TxtKoerper->isReadOnly());
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(s.f->TxtKoerper)->textInterface();
+        auto zeileAmCaret = [&] {
+            int a = 0, e = 0;
+            return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &a, &e);
+        };
+        const QStringList zeilen{"", "", "Hallo Erika,", "> du schriebst", "", "Grüße, Max"};
+        QCOMPARE(zeileAmCaret(), zeilen[0]);
+        for (qsizetype i = 1; i < zeilen.size(); ++i) {
+            QTest::keyClick(s.f->TxtKoerper, Qt::Key_Down);
+            QCOMPARE(zeileAmCaret(), zeilen[i]);
+        }
+        QTest::keyClick(s.f->TxtKoerper, Qt::Key_Up);
+        QCOMPARE(zeileAmCaret(), zeilen[4]);
+        QTest::keyClick(s.f->TxtKoerper, Qt::Key_Down);
+        QTest::keyClick(s.f->TxtKoerper, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(s.f->TxtKoerper->textCursor().selectedText(), QStringLiteral("Grüße, Max"));
+        QVERIFY(s.f->TxtKoerper->isReadOnly());
+        QCOMPARE(s.f->TxtText(5), QStringLiteral("\n\nHallo Erika,\n> du schriebst\n\nGrüße, Max"));
+    }
+
     // The address book opens with nothing selected: its list, not the line under the focus frame,
     // has the focus for the screen reader (OK would take nothing), until an arrow key selects.
     void adressbuchOhneAuswahl()
