@@ -143,6 +143,13 @@ sagt '.*Nachrichtentext.*' Return
 danach '.*(Ihre Ausleihe|Sehr geehrte|Guten Tag|Liebe).*'
 schritt oeffnen
 
+# Down and Up move the caret through the message text line by line, each line heard alone.
+sagt '.*die Leihfrist für das Buch.*' Down
+nie '.*(Sie können|Sehr geehrte).*'
+sagt '.*Sie können es online oder in der Bibliothek verlängern.*' Down
+sagt '.*die Leihfrist für das Buch.*' Up
+schritt zeilen
+
 # Tab from the message text: the sender list with its line, then the header fields, each with
 # its selected text whole (the last character was once cut off).
 sagt '.*Stadtbibliothek <info@bibliothek\.example\.de>.*' Tab
