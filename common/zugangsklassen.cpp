@@ -150,6 +150,9 @@ void Zeilenfeld::replaceText(int anfang, int ende, const QString& text)
 
 // ---- Textbereich --------------------------------------------------------------------------
 
+namespace {
+// The text of a multi-line field as a screen reader is to get it: paragraph and line separators
+// as "\n".
 QString AlsZeilen(QString text)
 {
     for (QChar& c : text)
@@ -157,6 +160,7 @@ QString AlsZeilen(QString text)
             c = QLatin1Char('\n');
     return text;
 }
+}  // namespace
 
 Textbereich::Textbereich(QPlainTextEdit* feld) : QAccessibleWidget(feld, QAccessible::EditableText) {}
 

@@ -94,10 +94,6 @@ private:
     QString umgebung(QTextCursor c, QAccessible::TextBoundaryType art, int* anfang, int* ende) const;
 };
 
-// The text of a multi-line field as a screen reader is to get it: paragraph and line separators
-// as "\n".
-QString AlsZeilen(QString text);
-
 // A list. Like Qt's own, except that a line claims the focus only while its list has it, and the
 // lines of a hidden list are not showing: Qt takes both from the list's current line alone, so a
 // hidden list and the control that has the focus both claimed it.
