@@ -53,6 +53,14 @@ class TestBarrierefrei : public QObject {
         return mitFokus;
     }
 
+    // The mail with a quote and an attachment, opened from the inbox: its text has the focus.
+    static bool treffenGeoeffnet(schreibtest::Schreibfenster& s)
+    {
+        s.ablegen(schreibtest::treffenMail, s.inst.werte.PosteingangPfad);
+        s.oeffnen(s.inst.werte.PosteingangPfad, schreibtest::treffenMail);
+        return QTest::qWaitFor([&] { return s.f->TxtKoerper->hasFocus(); });
+    }
+
 private slots:
     void initTestCase() { ZugangEinrichten(); }
 
@@ -106,9 +114,7 @@ private slots:
     {
         using namespace schreibtest;
         Schreibfenster s;
-        s.ablegen(treffenMail, s.inst.werte.PosteingangPfad);
-        s.oeffnen(s.inst.werte.PosteingangPfad, treffenMail);
-        QTRY_VERIFY(s.f->TxtKoerper->hasFocus());
+        QVERIFY(treffenGeoeffnet(s));
         QVERIFY(s.f->TxtKoerper->isReadOnly());
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(s.f->TxtKoerper)->textInterface();
         auto zeileAmCaret = [&] {
@@ -155,9 +161,7 @@ private slots:
     {
         using namespace schreibtest;
         Schreibfenster s;
-        s.ablegen(treffenMail, s.inst.werte.PosteingangPfad);
-        s.oeffnen(s.inst.werte.PosteingangPfad, treffenMail);
-        QTRY_VERIFY(s.f->TxtKoerper->hasFocus());
+        QVERIFY(treffenGeoeffnet(s));
         const QAccessible::Id vorher = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(s.f->TxtKoerper));
         QTest::keyClick(s.f->TxtKoerper, Qt::Key_R);
         QVERIFY(!s.f->TxtKoerper->isReadOnly());
