@@ -64,7 +64,9 @@ gint64 DateiGroesse(const Zustand& z)
 // Fills the buffer from `pos`: the bytes read, 0 at the end of the file, -1 on an error.
 ssize_t Fuellen(GMimeStream* s, Zustand& z, gint64 pos)
 {
-    const gint64 platz = s->bound_end == -1 ? PufferGroesse : std::clamp<gint64>(s->bound_end - s->bound_start, 1, PufferGroesse);
+    // A part smaller than the buffer gets one of its own size.
+    const gint64 platz =
+        s->bound_end == -1 ? PufferGroesse : std::clamp<gint64>(s->bound_end - s->bound_start, 1, PufferGroesse);
     if (!z.puffer)
         z.puffer = std::make_unique_for_overwrite<char[]>(size_t(platz));
     const gint64 wieviel = s->bound_end == -1 ? platz : std::min(platz, s->bound_end - pos);

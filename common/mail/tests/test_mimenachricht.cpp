@@ -56,7 +56,8 @@ QByteArray base64Zeilen(const QByteArray& daten)
 // buffers, and a forwarded mail.
 struct GrosseMail {
     QString text;
-    QList<QByteArray> anlagen{zufall(600 * 1024, 1), QByteArray("kleine Anlage\r\n").repeated(64), zufall(70 * 1024, 2)};
+    QList<QByteArray> anlagen{zufall(600 * 1024, 1), QByteArray("kleine Anlage\r\n").repeated(64),
+                              zufall(70 * 1024, 2)};
     QByteArray bytes;
 
     GrosseMail()
