@@ -1,6 +1,7 @@
 #include "mimenachricht.h"
 
 #include "dateien.h"
+#include "dateistrom.h"
 #include "gmimehilfe.h"
 #include "textcodec.h"
 
@@ -161,10 +162,7 @@ bool MimeNachricht::Laden(const QString& pfad)
         const std::optional<QByteArray> daten = DateiInhalt(pfad);
         return daten && LadenDaten(*daten);
     }
-    Start();
-    Ref<GMimeStream> datei(g_mime_stream_fs_new(fd));  // owns fd
-    Ref<GMimeStream> strom(g_mime_stream_substream(datei.get(), kopf, -1));
-    return Parsen(strom.get());
+    return Parsen(DateiStrom(fd, kopf).get());
 }
 
 bool MimeNachricht::LadenDaten(const QByteArray& daten)

@@ -1,11 +1,15 @@
 // The message parser: head, body and attachments of stored mails, and bad input.
+#include "dateistrom.h"
 #include "mimenachricht.h"
 #include "testhilfen.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -28,12 +32,61 @@ void allesAbfragen(const MimeNachricht& m)
         (void)(a.Name(i).size() + a.Groesse(i));
 }
 
+// Bytes that look like nothing, the same in every run.
+QByteArray zufall(qsizetype groesse, quint32 saat)
+{
+    QRandomGenerator z(saat);
+    QByteArray b(groesse, Qt::Uninitialized);
+    for (char& c : b)
+        c = char(z.bounded(256));
+    return b;
+}
+
+QByteArray base64Zeilen(const QByteArray& daten)
+{
+    const QByteArray b = daten.toBase64();
+    QByteArray r;
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
+    return r;
+}
+
+// A mail of some 1.4 MB behind a mailbox "From " line: a text body of 300 KB and attachments
+// of 600 KB, 1 KB and 70 KB (base64), so that parts cross the borders of the file stream's
+// buffers, and a forwarded mail.
+struct GrosseMail {
+    QString text;
+    QList<QByteArray> anlagen{zufall(600 * 1024, 1), QByteArray("kleine Anlage\r\n").repeated(64),
+                              zufall(70 * 1024, 2)};
+    QByteArray bytes;
+
+    GrosseMail()
+    {
+        for (int i = 0; text.size() < 300 * 1024; ++i)
+            text += QStringLiteral("Zeile %1: Grüße aus Köln, 5 € für die Straße\r\n").arg(i);
+        bytes = "From absender@example.org Tue Mar  2 09:04:49 2010\r\n"
+                "From: =?utf-8?Q?J=C3=B6rg?= <joerg@example.org>\r\nTo: anna@example.org\r\n"
+                "Subject: =?utf-8?Q?Gro=C3=9Fe_Mail?=\r\nDate: Tue, 2 Mar 2010 09:04:49 +0200\r\n"
+                "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"grenze\"\r\n\r\n"
+                "--grenze\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                + text.toUtf8() + "\r\n";
+        const char* namen[] = {"gross.bin", "klein.txt", "mittel.bin"};
+        for (int i = 0; i < anlagen.size(); ++i)
+            bytes += QByteArray("--grenze\r\nContent-Type: application/octet-stream\r\n"
+                                "Content-Disposition: attachment; filename=\"") + namen[i]
+                     + "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64Zeilen(anlagen[i]);
+        bytes += "--grenze\r\nContent-Type: message/rfc822\r\n\r\n"
+                 "From: bert@example.net\r\nSubject: Weitergeleitet\r\n\r\nAlter Text\r\n"
+                 "--grenze--\r\n";
+    }
+};
+
 }  // namespace
 
 class TestMimeNachricht : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void kopfUndInhalt()
     {
         MimeNachricht m;
@@ -103,6 +156,138 @@ private slots:
         QCOMPARE(m.Kopf().Betreff(), betreff);
         QVERIFY(m.Inhalt().Text().startsWith(text));
         QVERIFY(m.Inhalt().Text().endsWith("Noch eine Zeile\r\n"));
+    }
+
+    // A big mail parsed from its file gives what the same bytes give from memory, however its
+    // parts are read: the attachments decoded against the order in the file, twice.
+    void grosseDateiWieImSpeicher()
+    {
+        const GrosseMail mail;
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath("gross.eml");
+        dateiSchreiben(datei, mail.bytes);
+        MimeNachricht ausDatei, ausSpeicher;
+        QVERIFY(ausDatei.Laden(datei));
+        QVERIFY(ausSpeicher.LadenDaten(mail.bytes));
+
+        const MimeKopf k = ausDatei.Kopf(), ks = ausSpeicher.Kopf();
+        QCOMPARE(k.Absender(), QStringLiteral("Jörg <joerg@example.org>"));
+        QCOMPARE(k.Betreff(), QStringLiteral("Große Mail"));
+        QCOMPARE(k.Absender(), ks.Absender());
+        QCOMPARE(k.An(), ks.An());
+        QCOMPARE(k.Datum(), ks.Datum());
+        QCOMPARE(ausDatei.Inhalt().Text(), mail.text);
+        QCOMPARE(ausSpeicher.Inhalt().Text(), mail.text);
+
+        const MimeAnlagen a = ausDatei.Anlagen(), as = ausSpeicher.Anlagen();
+        QCOMPARE(a.Anzahl(), 4);
+        QCOMPARE(as.Anzahl(), 4);
+        for (int runde = 0; runde < 2; ++runde) {
+            for (const int i : {3, 0, 2, 1}) {
+                const QByteArray daten = a.Daten(i);
+                QCOMPARE(a.Name(i), as.Name(i));
+                QCOMPARE(daten, as.Daten(i));
+                QCOMPARE(a.Groesse(i), qint64(daten.size()));
+                if (i < mail.anlagen.size())
+                    QCOMPARE(daten, mail.anlagen[i]);
+                else
+                    QVERIFY(daten.contains("Subject: Weitergeleitet"));
+            }
+        }
+        QCOMPARE(ausDatei.Inhalt().Text(), mail.text);  // read again after the attachments
+    }
+
+    // A mail file cut short by another program after it was parsed: its parts end early or are
+    // empty, and nothing crashes or hangs.
+    void grosseDateiGekuerzt_data()
+    {
+        QTest::addColumn<qint64>("laenge");
+        const GrosseMail mail;
+        QTest::newRow("in der grossen Anlage") << qint64(mail.bytes.indexOf("filename=\"gross.bin\"") + 400 * 1024);
+        QTest::newRow("im Text") << qint64(mail.bytes.indexOf("Zeile 1000:"));
+        QTest::newRow("leer") << qint64(0);
+    }
+    void grosseDateiGekuerzt()
+    {
+        QFETCH(qint64, laenge);
+        const GrosseMail mail;
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath("gross.eml");
+        dateiSchreiben(datei, mail.bytes);
+        MimeNachricht m;
+        QVERIFY(m.Laden(datei));
+        QVERIFY(QFile::resize(datei, laenge));
+
+        QVERIFY(mail.text.startsWith(m.Inhalt().Text()));
+        const MimeAnlagen a = m.Anlagen();
+        QCOMPARE(a.Anzahl(), 4);
+        for (const int i : {3, 2, 1, 0}) {
+            const QByteArray daten = a.Daten(i);
+            QCOMPARE(a.Groesse(i), qint64(daten.size()));
+            if (i < mail.anlagen.size())
+                QVERIFY2(mail.anlagen[i].startsWith(daten) && daten.size() < mail.anlagen[i].size(),
+                         qPrintable(QString::number(daten.size())));
+        }
+    }
+
+    // The stream itself, read in odd pieces across its buffer's borders, sought back and forth,
+    // and as substreams.
+    void dateiStrom()
+    {
+        const QByteArray inhalt = zufall(700 * 1024, 3);
+        QTemporaryDir ordner;
+        const QString datei = ordner.filePath("daten");
+        dateiSchreiben(datei, inhalt);
+        const int fd = ::open(QFile::encodeName(datei).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const gmimehilfe::Ref<GMimeStream> strom = gmimehilfe::DateiStrom(fd, 100);
+        GMimeStream* s = strom.get();
+        QCOMPARE(g_mime_stream_length(s), gint64(inhalt.size() - 100));
+        QCOMPARE(g_mime_stream_tell(s), gint64(100));
+
+        // Everything from the start in pieces of 4001 bytes, the end found.
+        QByteArray gelesen;
+        char stueck[4001];
+        ssize_t n;
+        while ((n = g_mime_stream_read(s, stueck, sizeof stueck)) > 0)
+            gelesen.append(stueck, n);
+        QCOMPARE(n, ssize_t(0));
+        QVERIFY(g_mime_stream_eos(s));
+        QCOMPARE(gelesen, inhalt.mid(100));
+
+        // Seeking: back from the end, across a buffer border, before the start, past the end.
+        QCOMPARE(g_mime_stream_seek(s, -10, GMIME_STREAM_SEEK_END), gint64(inhalt.size() - 10));
+        QVERIFY(!g_mime_stream_eos(s));
+        QCOMPARE(g_mime_stream_read(s, stueck, sizeof stueck), ssize_t(10));
+        QCOMPARE(QByteArray(stueck, 10), inhalt.right(10));
+        QCOMPARE(g_mime_stream_seek(s, 256 * 1024 + 50, GMIME_STREAM_SEEK_SET), gint64(256 * 1024 + 50));
+        QCOMPARE(g_mime_stream_read(s, stueck, 100), ssize_t(100));
+        QCOMPARE(QByteArray(stueck, 100), inhalt.mid(256 * 1024 + 50, 100));
+        QCOMPARE(g_mime_stream_seek(s, -200, GMIME_STREAM_SEEK_CUR), gint64(256 * 1024 - 50));
+        QCOMPARE(g_mime_stream_read(s, stueck, 100), ssize_t(100));
+        QCOMPARE(QByteArray(stueck, 100), inhalt.mid(256 * 1024 - 50, 100));
+        QCOMPARE(g_mime_stream_seek(s, 99, GMIME_STREAM_SEEK_SET), gint64(-1));
+        QCOMPARE(g_mime_stream_seek(s, 1, GMIME_STREAM_SEEK_END), gint64(inhalt.size() + 1));
+        QCOMPARE(g_mime_stream_read(s, stueck, 5), ssize_t(0));
+        QCOMPARE(g_mime_stream_reset(s), 0);
+        QCOMPARE(g_mime_stream_read(s, stueck, 5), ssize_t(5));
+        QCOMPARE(QByteArray(stueck, 5), inhalt.mid(100, 5));
+        QCOMPARE(g_mime_stream_write(s, "x", 1), ssize_t(-1));
+
+        // A substream longer than a buffer, read twice, and an empty one.
+        gmimehilfe::Ref<GMimeStream> teil(g_mime_stream_substream(s, 1000, 1000 + 300 * 1024));
+        const gmimehilfe::Ref<GMimeStream> leer(g_mime_stream_substream(s, 2000, 2000));
+        QCOMPARE(g_mime_stream_length(teil.get()), gint64(300 * 1024));
+        for (int runde = 0; runde < 2; ++runde) {
+            gelesen.clear();
+            while ((n = g_mime_stream_read(teil.get(), stueck, sizeof stueck)) > 0)
+                gelesen.append(stueck, n);
+            QVERIFY(g_mime_stream_eos(teil.get()));
+            QCOMPARE(gelesen, inhalt.mid(1000, 300 * 1024));
+            QCOMPARE(g_mime_stream_reset(teil.get()), 0);
+        }
+        QCOMPARE(g_mime_stream_read(leer.get(), stueck, sizeof stueck), ssize_t(0));
+        QVERIFY(g_mime_stream_eos(leer.get()));
     }
 
     void nurHtml()
