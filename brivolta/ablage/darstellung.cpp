@@ -157,7 +157,7 @@ void Form1::HtmlZuText()
     TabelleAnwenden(w.AppPfad, QStringLiteral("html"), Wandeltext);
     TabelleAnwenden(w.AppPfad, QStringLiteral("ansi"), Wandeltext);
 
-    QString ohneTags = TagsEntfernen(Wandeltext);
+    QString ohneTags = TagsEntfernen(std::move(Wandeltext));
     ZeichenZurueck(ohneTags);
     SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp"), ohneTags);
 

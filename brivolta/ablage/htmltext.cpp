@@ -98,8 +98,15 @@ void SpitzeKlammernSchuetzen(QString& html)
 
 void ZeichenZurueck(QString& text)
 {
-    text.replace(QChar(KleinerErsatz), QLatin1Char('<'));
-    text.replace(QChar(GroesserErsatz), QLatin1Char('>'));
+    // Stand-ins are rare: each is found by a search, and a text without them is not touched.
+    for (const auto [ersatz, zeichen] : {std::pair(KleinerErsatz, u'<'), std::pair(GroesserErsatz, u'>')}) {
+        qsizetype p = NaechsteStelle(text, QChar(ersatz), 0);
+        if (p < 0)
+            continue;
+        QChar* z = text.data();
+        for (; p >= 0; p = NaechsteStelle(text, QChar(ersatz), p + 1))
+            z[p] = QChar(zeichen);
+    }
 }
 
 namespace {
@@ -146,10 +153,11 @@ template <typename Suche> struct Element {
 };
 }  // namespace
 
-QString TagsEntfernen(const QString& html)
+QString TagsEntfernen(QString html)
 {
-    QString aus(html.size(), Qt::Uninitialized);
-    QChar* ziel = aus.data();
+    // The result is written over the text, behind the place being read: a tag or a character
+    // read never leaves more than one character.
+    QChar* ziel = html.data();
     const QChar* t = html.constData();
     const qsizetype n = html.size();
     auto zeichenAb = [t, n](char16_t z, qsizetype von) { return NaechsteStelle(QStringView(t, n), QChar(z), von); };
@@ -208,8 +216,8 @@ QString TagsEntfernen(const QString& html)
         *ziel++ = QLatin1Char(' ');
         i = ende + 1;
     }
-    aus.truncate(ziel - aus.constData());
-    return aus;
+    html.truncate(ziel - t);
+    return html;
 }
 
 QString ZeilenFiltern(const QString& text)

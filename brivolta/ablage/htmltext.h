@@ -14,8 +14,9 @@ void ZeichenZurueck(QString& text);
 
 // Removes the tags: every tag from "<" to the next ">" leaves one space, a ">" outside a tag
 // becomes a space, line breaks pass unchanged. Comments and the contents of style and script
-// elements are dropped with their tags (they are no text of the mail).
-QString TagsEntfernen(const QString& html);
+// elements are dropped with their tags (they are no text of the mail). The work is done in the
+// text given: pass it with std::move when it is no longer needed.
+QString TagsEntfernen(QString html);
 
 // The line filter over the tag-free text: every line stripped of spaces and tabs at both ends;
 // a line is kept unless it is contained in "500=110" (so never an empty one) or equals the line
