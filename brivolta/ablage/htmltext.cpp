@@ -2,6 +2,7 @@
 
 #include "texte.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -220,11 +221,29 @@ QString TagsEntfernen(QString html)
     return html;
 }
 
-QString ZeilenFiltern(const QString& text)
+namespace {
+// The line filter, and when `utf8` is given (the UTF-8 form of the text) the UTF-8 form of its
+// result beside it. The lines of both forms are walked side by side: a line break is the same
+// single byte in both, and so are the spaces and tabs trimmed off, so a kept line's bytes are
+// found by its place in its line and copied, not encoded again. The trimmed line starts and ends
+// next to such a character or a line end, so no surrogate pair is cut apart by the copy.
+QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArray* ergebnisUtf8)
 {
     static const QString bruchstuecke = QStringLiteral("500=110");
     QString aus;
     aus.reserve(text.size());
+    if (ergebnisUtf8) {
+        ergebnisUtf8->clear();
+        ergebnisUtf8->reserve(utf8.size() + utf8.size() / 8);
+    }
+    const char* b = utf8.data();
+    const qsizetype bn = utf8.size();
+    // the next CR and LF in the bytes, each searched for again only once passed
+    auto naechstesByte = [b, bn](char c, qsizetype von) {
+        const void* f = von < bn ? std::memchr(b + von, c, size_t(bn - von)) : nullptr;
+        return f ? static_cast<const char*>(f) - b : bn;
+    };
+    qsizetype cr = -1, lf = -1, banfang = 0;
     const QStringView t(text);
     const qsizetype n = t.size();
     QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
@@ -233,6 +252,14 @@ QString ZeilenFiltern(const QString& text)
         qsizetype ende = anfang;
         while (ende < n && t[ende] != QLatin1Char('\r') && t[ende] != QLatin1Char('\n'))
             ++ende;
+        qsizetype bende = 0;
+        if (ergebnisUtf8) {
+            if (cr < banfang)
+                cr = naechstesByte('\r', banfang);
+            if (lf < banfang)
+                lf = naechstesByte('\n', banfang);
+            bende = qMin(cr, lf);
+        }
         qsizetype a = anfang, e = ende;
         while (a < e && IstRand(t[a]))
             ++a;
@@ -243,16 +270,32 @@ QString ZeilenFiltern(const QString& text)
         if (!bruchstueck && zeile != vorige) {
             aus += zeile;
             aus += QLatin1String("\r\n");
-            if (zeile == QLatin1String("Grafik"))
+            const bool grafik = zeile == QLatin1String("Grafik");
+            if (grafik)
                 aus += QLatin1String("\r\n");
+            if (ergebnisUtf8) {
+                const qsizetype von = banfang + (a - anfang), bis = bende - (ende - e);
+                ergebnisUtf8->append(b + von, bis - von);
+                ergebnisUtf8->append(grafik ? "\r\n\r\n" : "\r\n");
+            }
             vorige = zeile;
         }
         if (ende >= n)
             break;
-        if (t[ende] == QLatin1Char('\r') && ende + 1 < n && t[ende + 1] == QLatin1Char('\n'))
+        if (t[ende] == QLatin1Char('\r') && ende + 1 < n && t[ende + 1] == QLatin1Char('\n')) {
             ++ende;
+            ++bende;
+        }
         anfang = ende + 1;
+        banfang = bende + 1;
     }
     return aus;
 }
+}  // namespace
 
+QString ZeilenFiltern(const QString& text) { return ZeilenFilternMitUtf8(text, {}, nullptr); }
+
+QString ZeilenFiltern(const QString& text, QByteArrayView utf8, QByteArray& ergebnisUtf8)
+{
+    return ZeilenFilternMitUtf8(text, utf8, &ergebnisUtf8);
+}

@@ -3,6 +3,7 @@
 // unclosed tags costs no more than an ordinary one of its size).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Before the character tables run over an HTML text, the entities that stand for "<" and ">"
@@ -23,3 +24,6 @@ QString TagsEntfernen(QString html);
 // kept before it, so that no line follows its equal even across dropped lines; "Grafik" is
 // followed by an empty line. Lines end in CR LF.
 QString ZeilenFiltern(const QString& text);
+// The same, with the UTF-8 form of the result (what the scratch file holds) made from `utf8`, the
+// UTF-8 form of the text: the kept lines are copied from it instead of being encoded once more.
+QString ZeilenFiltern(const QString& text, QByteArrayView utf8, QByteArray& ergebnisUtf8);

@@ -152,6 +152,26 @@ private slots:
         QCOMPARE(ZeilenFiltern(ein), aus);
     }
 
+    // The filter's UTF-8 result, copied line by line from the UTF-8 form of its input, is the
+    // encoding of its text result, for random texts of short lines with spaces, tabs, every kind of
+    // line end, characters of one to four bytes and lone surrogates (which encode as "?").
+    void zeilenfilterUtf8WieKodiert()
+    {
+        const QString teile[] = {" ", "\t", "\r", "\n", "\r\n", "a", "?", QString::fromUtf8("ä"), QString::fromUtf8("€"),
+                                 QString::fromUtf8("😀"), QString(QChar(0xD83D)), QString(QChar(0xDE00)), "Grafik", "500", "0=1"};
+        QRandomGenerator zufall(19);
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString text;
+            const int n = int(zufall.bounded(0, 40));
+            for (int i = 0; i < n; ++i)
+                text += teile[zufall.bounded(int(std::size(teile)))];
+            QByteArray utf8;
+            const QString gefiltert = ZeilenFiltern(text, text.toUtf8(), utf8);
+            QCOMPARE(gefiltert, ZeilenFiltern(text));
+            QCOMPARE(utf8, gefiltert.toUtf8());
+        }
+    }
+
     // The character tables run entries that cannot meet together in one sweep: the result must be
     // that of running every pass, for random tables over small alphabets (so that entries overlap,
     // contain each other and meet each other's results) and for the installation's tables on an
