@@ -147,6 +147,17 @@ inline bool NameBei(const QChar* t, qsizetype n, qsizetype i, std::string_view n
     return IstNamensende(QStringView(t, n), i + qsizetype(name.size()));
 }
 
+// True when none of the four units at t is "<" or ">". The two differ in one bit only, so with
+// that bit set in every unit both read ">"; a unit that then equals ">" is found by the usual
+// test for a zero unit in a word.
+inline bool VierOhneKlammer(const QChar* t)
+{
+    quint64 w;
+    std::memcpy(&w, t, sizeof w);
+    const quint64 x = (w | 0x0002000200020002) ^ 0x003E003E003E003E;
+    return ((x - 0x0001000100010001) & ~x & 0x8000800080008000) == 0;
+}
+
 // The element whose content is dropped with its tags: its name and its end tag's search.
 template <typename Suche> struct Element {
     std::string_view name;
@@ -180,6 +191,13 @@ QString TagsEntfernen(QString html)
 
     qsizetype i = 0;
     while (i < n) {
+        // text between tags is moved eight units at a time
+        if (n - i >= 8 && VierOhneKlammer(t + i) && VierOhneKlammer(t + i + 4)) {
+            std::memmove(ziel, t + i, 8 * sizeof(QChar));
+            ziel += 8;
+            i += 8;
+            continue;
+        }
         const char16_t c = t[i].unicode();
         if (c == u'>') {
             *ziel++ = QLatin1Char(' ');
