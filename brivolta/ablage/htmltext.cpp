@@ -293,6 +293,7 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
                 aus += QLatin1String("\r\n");
             if (ergebnisUtf8) {
                 const qsizetype von = banfang + (a - anfang), bis = bende - (ende - e);
+                Q_ASSERT(von <= bis && bis <= bn);  // `utf8` is the UTF-8 form of the text
                 ergebnisUtf8->append(b + von, bis - von);
                 ergebnisUtf8->append(grafik ? "\r\n\r\n" : "\r\n");
             }
