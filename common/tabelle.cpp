@@ -147,11 +147,12 @@ Anfang AnfangVon(QStringView t)
 // is replaced and the sweep goes on behind it. The places worth a look are found by searching for
 // each first character of the entries, so text without them is passed at the speed of a search;
 // at such a place an entry is compared in full only when its first units agree.
-// When no entry of the sweep makes the text longer, the result is written over the text itself,
-// behind the place the sweep reads: a long mail is then not copied into fresh memory once more.
+// When no entry of the sweep makes the text longer and the text is not shared, the result is
+// written over the text itself, behind the place the sweep reads: a long mail is then not copied
+// into fresh memory once more.
 void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype bis, QString& text)
 {
-    QStringView t(text);
+    const QStringView t(text);
     QString anfaenge;
     // The entries by the second unit of their search text, folded into 64 groups, file order kept
     // in each: at a place only the group of the unit that follows is compared, so that a text full
@@ -163,7 +164,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
     };
     std::array<std::vector<Kandidat>, 64> nachZweitem;
     std::vector<Kandidat> einzeln;
-    bool anOrt = true;
+    bool anOrt = text.isDetached();
     for (qsizetype i = von; i < bis; ++i) {
         const TabellenEintrag& e = eintraege[i];
         if (!anfaenge.contains(e.suche[0]))
@@ -211,8 +212,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
             if (!geaendert) {
                 geaendert = true;
                 if (anOrt) {
-                    ziel = text.data();  // a text shared with its caller is copied here, once
-                    t = QStringView(text);
+                    ziel = text.data();
                 } else {
                     neu.reserve(t.size() + t.size() / 8);
                 }

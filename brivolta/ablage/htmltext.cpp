@@ -2,7 +2,6 @@
 
 #include "texte.h"
 
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -147,17 +146,6 @@ inline bool NameBei(const QChar* t, qsizetype n, qsizetype i, std::string_view n
     return IstNamensende(QStringView(t, n), i + qsizetype(name.size()));
 }
 
-// True when none of the four units at t is "<" or ">". The two differ in one bit only, so with
-// that bit set in every unit both read ">"; a unit that then equals ">" is found by the usual
-// test for a zero unit in a word.
-inline bool VierOhneKlammer(const QChar* t)
-{
-    quint64 w;
-    std::memcpy(&w, t, sizeof w);
-    const quint64 x = (w | 0x0002000200020002) ^ 0x003E003E003E003E;
-    return ((x - 0x0001000100010001) & ~x & 0x8000800080008000) == 0;
-}
-
 // The element whose content is dropped with its tags: its name and its end tag's search.
 template <typename Suche> struct Element {
     std::string_view name;
@@ -167,9 +155,11 @@ template <typename Suche> struct Element {
 
 QString TagsEntfernen(QString html)
 {
-    // The result is written over the text, behind the place being read: a tag or a character
-    // read never leaves more than one character.
-    QChar* ziel = html.data();
+    // A text not shared with the caller is written over, behind the place being read: a tag or a
+    // character read never leaves more than one character.
+    const bool anOrt = html.isDetached();
+    QString aus = anOrt ? QString() : QString(html.size(), Qt::Uninitialized);
+    QChar* ziel = anOrt ? html.data() : aus.data();
     const QChar* t = html.constData();
     const qsizetype n = html.size();
     auto zeichenAb = [t, n](char16_t z, qsizetype von) { return NaechsteStelle(QStringView(t, n), QChar(z), von); };
@@ -191,13 +181,6 @@ QString TagsEntfernen(QString html)
 
     qsizetype i = 0;
     while (i < n) {
-        // text between tags is moved eight units at a time
-        if (n - i >= 8 && VierOhneKlammer(t + i) && VierOhneKlammer(t + i + 4)) {
-            std::memmove(ziel, t + i, 8 * sizeof(QChar));
-            ziel += 8;
-            i += 8;
-            continue;
-        }
         const char16_t c = t[i].unicode();
         if (c == u'>') {
             *ziel++ = QLatin1Char(' ');
@@ -235,8 +218,9 @@ QString TagsEntfernen(QString html)
         *ziel++ = QLatin1Char(' ');
         i = ende + 1;
     }
-    html.truncate(ziel - t);
-    return html;
+    QString& ergebnis = anOrt ? html : aus;
+    ergebnis.truncate(ziel - ergebnis.constData());
+    return std::move(ergebnis);
 }
 
 namespace {
@@ -256,12 +240,7 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
     }
     const char* b = utf8.data();
     const qsizetype bn = utf8.size();
-    // the next CR and LF in the bytes, each searched for again only once passed
-    auto naechstesByte = [b, bn](char c, qsizetype von) {
-        const void* f = von < bn ? std::memchr(b + von, c, size_t(bn - von)) : nullptr;
-        return f ? static_cast<const char*>(f) - b : bn;
-    };
-    qsizetype cr = -1, lf = -1, banfang = 0;
+    qsizetype banfang = 0;
     const QStringView t(text);
     const qsizetype n = t.size();
     QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
@@ -270,14 +249,12 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
         qsizetype ende = anfang;
         while (ende < n && t[ende] != QLatin1Char('\r') && t[ende] != QLatin1Char('\n'))
             ++ende;
-        qsizetype bende = 0;
-        if (ergebnisUtf8) {
-            if (cr < banfang)
-                cr = naechstesByte('\r', banfang);
-            if (lf < banfang)
-                lf = naechstesByte('\n', banfang);
-            bende = qMin(cr, lf);
-        }
+        // A line has at least as many bytes as units, and no byte of a longer character is CR
+        // or LF: its end in the bytes lies at most its extra bytes further on.
+        qsizetype bende = banfang + (ende - anfang);
+        if (ergebnisUtf8)
+            while (bende < bn && b[bende] != '\r' && b[bende] != '\n')
+                ++bende;
         qsizetype a = anfang, e = ende;
         while (a < e && IstRand(t[a]))
             ++a;
