@@ -204,8 +204,9 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
     qsizetype kopiertBis = 0;
     for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
         qsizetype weiter = p + 1;
-        const quint64 hier = AnfangVon(t.sliced(p)).wert;
-        for (const auto& [a, eintrag] : p + 1 < t.size() ? nachZweitem[t[p + 1].unicode() & 63] : einzeln) {
+        const std::vector<Kandidat>& kandidaten = p + 1 < t.size() ? nachZweitem[t[p + 1].unicode() & 63] : einzeln;
+        const quint64 hier = kandidaten.empty() ? 0 : AnfangVon(t.sliced(p)).wert;
+        for (const auto& [a, eintrag] : kandidaten) {
             const TabellenEintrag& e = *eintrag;
             if ((hier & a.maske) != a.wert || !StehtBei(t, p, e.suche))
                 continue;
