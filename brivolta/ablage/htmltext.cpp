@@ -69,11 +69,11 @@ void SpitzeKlammernSchuetzen(QString& html)
     for (; p >= 0; p = text.indexOf(QLatin1Char('&'), p + 1)) {
         char32_t z = 0;
         qsizetype danach = p;
-        if (text.mid(p, 4) == QLatin1String("&lt;")) {
-            z = U'<';
-            danach = p + 4;
-        } else if (text.mid(p, 4) == QLatin1String("&gt;")) {
-            z = U'>';
+        // "&lt;" and "&gt;" compared unit by unit, without a library call at every "&"
+        const bool ltGt = p + 3 < text.size() && (text[p + 1] == QLatin1Char('l') || text[p + 1] == QLatin1Char('g')) &&
+                          text[p + 2] == QLatin1Char('t') && text[p + 3] == QLatin1Char(';');
+        if (ltGt) {
+            z = text[p + 1] == QLatin1Char('l') ? U'<' : U'>';
             danach = p + 4;
         } else if (p + 1 < text.size() && text[p + 1] == QLatin1Char('#')) {
             z = ZeichenreferenzLesen(text, p, danach);
