@@ -238,9 +238,13 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
         ergebnisUtf8->clear();
         ergebnisUtf8->reserve(utf8.size() + utf8.size() / 8);
     }
+    // A place in the bytes is the place in the text plus the bytes that the characters before it
+    // have beyond one each. Only a kept line is looked up in the bytes; a dropped line adds no
+    // such bytes when it is empty or a piece of "500=110", and as a repeat it adds what its equal,
+    // the line kept before it, added.
     const char* b = utf8.data();
     const qsizetype bn = utf8.size();
-    qsizetype banfang = 0;
+    qsizetype mehr = 0, mehrVorige = 0;
     const QStringView t(text);
     const qsizetype n = t.size();
     QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
@@ -249,12 +253,6 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
         qsizetype ende = anfang;
         while (ende < n && t[ende] != QLatin1Char('\r') && t[ende] != QLatin1Char('\n'))
             ++ende;
-        // A line has at least as many bytes as units, and no byte of a longer character is CR
-        // or LF: its end in the bytes lies at most its extra bytes further on.
-        qsizetype bende = banfang + (ende - anfang);
-        if (ergebnisUtf8)
-            while (bende < bn && b[bende] != '\r' && b[bende] != '\n')
-                ++bende;
         qsizetype a = anfang, e = ende;
         while (a < e && IstRand(t[a]))
             ++a;
@@ -269,21 +267,27 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
             if (grafik)
                 aus += QLatin1String("\r\n");
             if (ergebnisUtf8) {
-                const qsizetype von = banfang + (a - anfang), bis = bende - (ende - e);
+                // No byte of a longer character is CR or LF: the line's end in the bytes is the
+                // first of them from its place in the text plus `mehr` on.
+                qsizetype bende = ende + mehr;
+                while (bende < bn && b[bende] != '\r' && b[bende] != '\n')
+                    ++bende;
+                const qsizetype von = a + mehr, bis = bende - (ende - e);
                 Q_ASSERT(von <= bis && bis <= bn);  // `utf8` is the UTF-8 form of the text
                 ergebnisUtf8->append(b + von, bis - von);
                 ergebnisUtf8->append(grafik ? "\r\n\r\n" : "\r\n");
+                mehrVorige = bende - (ende + mehr);
+                mehr += mehrVorige;
             }
             vorige = zeile;
+        } else if (!bruchstueck) {
+            mehr += mehrVorige;
         }
         if (ende >= n)
             break;
-        if (t[ende] == QLatin1Char('\r') && ende + 1 < n && t[ende + 1] == QLatin1Char('\n')) {
+        if (t[ende] == QLatin1Char('\r') && ende + 1 < n && t[ende + 1] == QLatin1Char('\n'))
             ++ende;
-            ++bende;
-        }
         anfang = ende + 1;
-        banfang = bende + 1;
     }
     return aus;
 }
