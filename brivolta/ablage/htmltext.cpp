@@ -225,10 +225,9 @@ QString TagsEntfernen(QString html)
 
 namespace {
 // The line filter, and when `utf8` is given (the UTF-8 form of the text) the UTF-8 form of its
-// result beside it. The lines of both forms are walked side by side: a line break is the same
-// single byte in both, and so are the spaces and tabs trimmed off, so a kept line's bytes are
-// found by its place in its line and copied, not encoded again. The trimmed line starts and ends
-// next to such a character or a line end, so no surrogate pair is cut apart by the copy.
+// result beside it: a kept line's bytes are copied from `utf8`, not encoded again. Line breaks
+// and the spaces and tabs trimmed off are one byte each in both forms, and a trimmed line starts
+// and ends next to one of them or an end of the text, so no surrogate pair is cut apart.
 QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArray* ergebnisUtf8)
 {
     static const QString bruchstuecke = QStringLiteral("500=110");
