@@ -108,6 +108,24 @@ private slots:
         QCOMPARE(TagsEntfernen(html), text);
     }
 
+    // The tag removal writes over a text it does not share and into new memory otherwise: both
+    // give the same, for random texts of tags, comments, style and script elements with and
+    // without their ends, and stray brackets.
+    void tagsUeberschriebenWieNeu()
+    {
+        const char* teile[] = {"<p>", "</p>", "<", ">", "<br/>", "<!--", "-->", "<style>", "</style>", "<STYLE x>",
+                               "<script>", "</script >", "</scriptx>", "a", "b c", "\r\n", "\n", "\u00e4", "<a href=\"x\">"};
+        QRandomGenerator zufall(23);
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString html;
+            const int n = int(zufall.bounded(0, 30));
+            for (int i = 0; i < n; ++i)
+                html += QString::fromUtf8(teile[zufall.bounded(int(std::size(teile)))]);
+            const QString neu = TagsEntfernen(html);
+            QCOMPARE(TagsEntfernen(QString(html.constData(), html.size())), neu);
+        }
+    }
+
     // Entities of "<" and ">" survive the tag removal as text.
     void spitzeKlammern_data()
     {
@@ -199,9 +217,13 @@ private slots:
             for (int i = 0; i < anzahl; ++i)
                 eintraege << TabellenEintrag{wort(1, 3), wort(0, 3)};
             const QString text = wort(0, 40);
-            QString schnell = text;
+            const QString erwartet = naiv(eintraege, text);
+            QString schnell = text;  // shared with `text`: the result goes into new memory
             TabelleAufTextAnwenden(eintraege, schnell);
-            QCOMPARE(schnell, naiv(eintraege, text));
+            QCOMPARE(schnell, erwartet);
+            QString eigen(text.constData(), text.size());  // its own: written over where it stands
+            TabelleAufTextAnwenden(eintraege, eigen);
+            QCOMPARE(eigen, erwartet);
         }
         Testinstallation inst;
         QFile f(fixtures + "20250415_080000_1.eml");
