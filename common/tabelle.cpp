@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -146,25 +147,38 @@ Anfang AnfangVon(QStringView t)
 // is replaced and the sweep goes on behind it. The places worth a look are found by searching for
 // each first character of the entries, so text without them is passed at the speed of a search;
 // at such a place an entry is compared in full only when its first units agree.
+// When no entry of the sweep makes the text longer and the text is not shared, the result is
+// written over the text itself, behind the place the sweep reads: a long mail is then not copied
+// into fresh memory once more.
 void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsizetype bis, QString& text)
 {
     const QStringView t(text);
     QString anfaenge;
-    std::vector<Anfang> schluessel;
-    // The second units of the search texts, folded into 64 bits: a place whose next unit is none of
-    // them is passed without comparing the entries (a text full of "<style>" offers a place at every
-    // "<" to "<br>" and "</p>"). A search text of one unit fits everywhere.
-    quint64 zweite = 0;
-    for (qsizetype i = von; i < bis; ++i) {
-        const QString& suche = eintraege[i].suche;
-        if (!anfaenge.contains(suche[0]))
-            anfaenge += suche[0];
-        schluessel.push_back(AnfangVon(suche));
-        zweite |= suche.size() > 1 ? quint64(1) << (suche[1].unicode() & 63) : ~quint64(0);
-    }
-    auto lohntVergleich = [&](qsizetype p) {
-        return p + 1 < t.size() ? (zweite >> (t[p + 1].unicode() & 63)) & 1 : zweite == ~quint64(0);
+    // The entries by the second unit of their search text, folded into 64 groups, file order kept
+    // in each: at a place only the group of the unit that follows is compared, so that a text full
+    // of "<style>" passes its "<" cheaply and an entity meets few entries. A search text of one
+    // unit belongs to every group, and is the only kind that fits at the last unit of the text.
+    struct Kandidat {
+        Anfang anfang;
+        const TabellenEintrag* eintrag;
     };
+    std::array<std::vector<Kandidat>, 64> nachZweitem;
+    std::vector<Kandidat> einzeln;
+    bool anOrt = text.isDetached();
+    for (qsizetype i = von; i < bis; ++i) {
+        const TabellenEintrag& e = eintraege[i];
+        if (!anfaenge.contains(e.suche[0]))
+            anfaenge += e.suche[0];
+        anOrt = anOrt && e.ersatz.size() <= e.suche.size();
+        const Kandidat k{AnfangVon(e.suche), &e};
+        if (e.suche.size() > 1) {
+            nachZweitem[e.suche[1].unicode() & 63].push_back(k);
+            continue;
+        }
+        einzeln.push_back(k);
+        for (auto& gruppe : nachZweitem)
+            gruppe.push_back(k);
+    }
     std::vector<qsizetype> naechste;  // for each first character its next place, -1 when none is left
     for (const QChar c : std::as_const(anfaenge))
         naechste.push_back(t.indexOf(c));
@@ -176,22 +190,36 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
         return p;
     };
     QString neu;
+    QChar* ziel = nullptr;  // in place: where the result goes on
     bool geaendert = false;
+    auto schreiben = [&](QStringView stueck) {
+        if (!anOrt) {
+            neu.append(stueck);
+            return;
+        }
+        if (stueck.data() != ziel)
+            std::memmove(ziel, stueck.data(), size_t(stueck.size()) * sizeof(QChar));
+        ziel += stueck.size();
+    };
     qsizetype kopiertBis = 0;
     for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
         qsizetype weiter = p + 1;
-        const quint64 hier = AnfangVon(t.sliced(p)).wert;
-        for (qsizetype i = lohntVergleich(p) ? von : bis; i < bis; ++i) {
-            const Anfang& a = schluessel[size_t(i - von)];
-            const TabellenEintrag& e = eintraege[i];
+        const std::vector<Kandidat>& kandidaten = p + 1 < t.size() ? nachZweitem[t[p + 1].unicode() & 63] : einzeln;
+        const quint64 hier = kandidaten.empty() ? 0 : AnfangVon(t.sliced(p)).wert;
+        for (const auto& [a, eintrag] : kandidaten) {
+            const TabellenEintrag& e = *eintrag;
             if ((hier & a.maske) != a.wert || !StehtBei(t, p, e.suche))
                 continue;
             if (!geaendert) {
-                neu.reserve(t.size() + t.size() / 8);
                 geaendert = true;
+                if (anOrt) {
+                    ziel = text.data();
+                } else {
+                    neu.reserve(t.size() + t.size() / 8);
+                }
             }
-            neu.append(t.mid(kopiertBis, p - kopiertBis));
-            neu.append(e.ersatz);
+            schreiben(t.mid(kopiertBis, p - kopiertBis));
+            schreiben(e.ersatz);
             kopiertBis = weiter = p + e.suche.size();
             break;
         }
@@ -201,8 +229,11 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
     }
     if (!geaendert)
         return;
-    neu.append(t.mid(kopiertBis));
-    text = std::move(neu);
+    schreiben(t.sliced(kopiertBis));
+    if (anOrt)
+        text.truncate(ziel - text.constData());
+    else
+        text = std::move(neu);
 }
 }  // namespace
 

@@ -72,12 +72,11 @@ const QString nichtZuOeffnen = QStringLiteral("Diese Mail kann nicht geöffnet w
 // A scratch file in the installation folder, replaced whole. It is written over and then cut to
 // its new length: emptying it first would make the file system free its blocks and allocate them
 // again, which costs more than writing a big text.
-void SchmierdateiSchreiben(const QString& pfad, const QString& text)
+void SchmierdateiSchreiben(const QString& pfad, const QByteArray& bytes)
 {
     QFile f(pfad);
     if (!f.open(QIODevice::ReadWrite))
         return;
-    const QByteArray bytes = text.toUtf8();
     if (f.write(bytes) == bytes.size())
         f.resize(bytes.size());
     else
@@ -157,10 +156,13 @@ void Form1::HtmlZuText()
     TabelleAnwenden(w.AppPfad, QStringLiteral("html"), Wandeltext);
     TabelleAnwenden(w.AppPfad, QStringLiteral("ansi"), Wandeltext);
 
-    QString ohneTags = TagsEntfernen(Wandeltext);
+    QString ohneTags = TagsEntfernen(std::move(Wandeltext));
     ZeichenZurueck(ohneTags);
-    SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp"), ohneTags);
+    const QByteArray tmp = ohneTags.toUtf8();
+    SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp"), tmp);
 
-    ablage.MailText = ZeilenFiltern(ohneTags);
-    SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp0"), ablage.MailText);
+    // the kept lines' bytes come from "tmp": the text is encoded once
+    QByteArray tmp0;
+    ablage.MailText = ZeilenFiltern(ohneTags, tmp, tmp0);
+    SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp0"), tmp0);
 }

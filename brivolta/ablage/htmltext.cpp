@@ -69,11 +69,11 @@ void SpitzeKlammernSchuetzen(QString& html)
     for (; p >= 0; p = text.indexOf(QLatin1Char('&'), p + 1)) {
         char32_t z = 0;
         qsizetype danach = p;
-        if (text.mid(p, 4) == QLatin1String("&lt;")) {
-            z = U'<';
-            danach = p + 4;
-        } else if (text.mid(p, 4) == QLatin1String("&gt;")) {
-            z = U'>';
+        // "&lt;" and "&gt;" compared unit by unit, without a library call at every "&"
+        const bool ltGt = p + 3 < text.size() && (text[p + 1] == QLatin1Char('l') || text[p + 1] == QLatin1Char('g')) &&
+                          text[p + 2] == QLatin1Char('t') && text[p + 3] == QLatin1Char(';');
+        if (ltGt) {
+            z = text[p + 1] == QLatin1Char('l') ? U'<' : U'>';
             danach = p + 4;
         } else if (p + 1 < text.size() && text[p + 1] == QLatin1Char('#')) {
             z = ZeichenreferenzLesen(text, p, danach);
@@ -98,8 +98,15 @@ void SpitzeKlammernSchuetzen(QString& html)
 
 void ZeichenZurueck(QString& text)
 {
-    text.replace(QChar(KleinerErsatz), QLatin1Char('<'));
-    text.replace(QChar(GroesserErsatz), QLatin1Char('>'));
+    // Stand-ins are rare: each is found by a search, and a text without them is not touched.
+    for (const auto [ersatz, zeichen] : {std::pair(KleinerErsatz, u'<'), std::pair(GroesserErsatz, u'>')}) {
+        qsizetype p = NaechsteStelle(text, QChar(ersatz), 0);
+        if (p < 0)
+            continue;
+        QChar* z = text.data();
+        for (; p >= 0; p = NaechsteStelle(text, QChar(ersatz), p + 1))
+            z[p] = QChar(zeichen);
+    }
 }
 
 namespace {
@@ -146,10 +153,13 @@ template <typename Suche> struct Element {
 };
 }  // namespace
 
-QString TagsEntfernen(const QString& html)
+QString TagsEntfernen(QString html)
 {
-    QString aus(html.size(), Qt::Uninitialized);
-    QChar* ziel = aus.data();
+    // A text not shared with the caller is written over, behind the place being read: a tag or a
+    // character read never leaves more than one character.
+    const bool anOrt = html.isDetached();
+    QString aus = anOrt ? QString() : QString(html.size(), Qt::Uninitialized);
+    QChar* ziel = anOrt ? html.data() : aus.data();
     const QChar* t = html.constData();
     const qsizetype n = html.size();
     auto zeichenAb = [t, n](char16_t z, qsizetype von) { return NaechsteStelle(QStringView(t, n), QChar(z), von); };
@@ -208,15 +218,32 @@ QString TagsEntfernen(const QString& html)
         *ziel++ = QLatin1Char(' ');
         i = ende + 1;
     }
-    aus.truncate(ziel - aus.constData());
-    return aus;
+    QString& ergebnis = anOrt ? html : aus;
+    ergebnis.truncate(ziel - ergebnis.constData());
+    return std::move(ergebnis);
 }
 
-QString ZeilenFiltern(const QString& text)
+namespace {
+// The line filter, and when `utf8` is given (the UTF-8 form of the text) the UTF-8 form of its
+// result beside it: a kept line's bytes are copied from `utf8`, not encoded again. Line breaks
+// and the spaces and tabs trimmed off are one byte each in both forms, and a trimmed line starts
+// and ends next to one of them or an end of the text, so no surrogate pair is cut apart.
+QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArray* ergebnisUtf8)
 {
     static const QString bruchstuecke = QStringLiteral("500=110");
     QString aus;
     aus.reserve(text.size());
+    if (ergebnisUtf8) {
+        ergebnisUtf8->clear();
+        ergebnisUtf8->reserve(utf8.size() + utf8.size() / 8);
+    }
+    // A place in the bytes is the place in the text plus the bytes that the characters before it
+    // have beyond one each. Only a kept line is looked up in the bytes; a dropped line adds no
+    // such bytes when it is empty or a piece of "500=110", and as a repeat it adds what its equal,
+    // the line kept before it, added.
+    const char* b = utf8.data();
+    const qsizetype bn = utf8.size();
+    qsizetype mehr = 0, mehrVorige = 0;
     const QStringView t(text);
     const qsizetype n = t.size();
     QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
@@ -235,9 +262,25 @@ QString ZeilenFiltern(const QString& text)
         if (!bruchstueck && zeile != vorige) {
             aus += zeile;
             aus += QLatin1String("\r\n");
-            if (zeile == QLatin1String("Grafik"))
+            const bool grafik = zeile == QLatin1String("Grafik");
+            if (grafik)
                 aus += QLatin1String("\r\n");
+            if (ergebnisUtf8) {
+                // No byte of a longer character is CR or LF: the line's end in the bytes is the
+                // first of them from its place in the text plus `mehr` on.
+                qsizetype bende = ende + mehr;
+                while (bende < bn && b[bende] != '\r' && b[bende] != '\n')
+                    ++bende;
+                const qsizetype von = a + mehr, bis = bende - (ende - e);
+                Q_ASSERT(von <= bis && bis <= bn);  // `utf8` is the UTF-8 form of the text
+                ergebnisUtf8->append(b + von, bis - von);
+                ergebnisUtf8->append(grafik ? "\r\n\r\n" : "\r\n");
+                mehrVorige = bende - (ende + mehr);
+                mehr += mehrVorige;
+            }
             vorige = zeile;
+        } else if (!bruchstueck) {
+            mehr += mehrVorige;
         }
         if (ende >= n)
             break;
@@ -247,4 +290,11 @@ QString ZeilenFiltern(const QString& text)
     }
     return aus;
 }
+}  // namespace
 
+QString ZeilenFiltern(const QString& text) { return ZeilenFilternMitUtf8(text, {}, nullptr); }
+
+QString ZeilenFiltern(const QString& text, QByteArrayView utf8, QByteArray& ergebnisUtf8)
+{
+    return ZeilenFilternMitUtf8(text, utf8, &ergebnisUtf8);
+}

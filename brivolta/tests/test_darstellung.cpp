@@ -108,6 +108,24 @@ private slots:
         QCOMPARE(TagsEntfernen(html), text);
     }
 
+    // The tag removal writes over a text it does not share and into new memory otherwise: both
+    // give the same, for random texts of tags, comments, style and script elements with and
+    // without their ends, and stray brackets.
+    void tagsUeberschriebenWieNeu()
+    {
+        const char* teile[] = {"<p>", "</p>", "<", ">", "<br/>", "<!--", "-->", "<style>", "</style>", "<STYLE x>",
+                               "<script>", "</script >", "</scriptx>", "a", "b c", "\r\n", "\n", "\u00e4", "<a href=\"x\">"};
+        QRandomGenerator zufall(23);
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString html;
+            const int n = int(zufall.bounded(0, 30));
+            for (int i = 0; i < n; ++i)
+                html += QString::fromUtf8(teile[zufall.bounded(int(std::size(teile)))]);
+            const QString neu = TagsEntfernen(html);
+            QCOMPARE(TagsEntfernen(QString(html.constData(), html.size())), neu);
+        }
+    }
+
     // Entities of "<" and ">" survive the tag removal as text.
     void spitzeKlammern_data()
     {
@@ -152,6 +170,26 @@ private slots:
         QCOMPARE(ZeilenFiltern(ein), aus);
     }
 
+    // The filter's UTF-8 result, copied line by line from the UTF-8 form of its input, is the
+    // encoding of its text result, for random texts of short lines with spaces, tabs, every kind of
+    // line end, characters of one to four bytes and lone surrogates (which encode as "?").
+    void zeilenfilterUtf8WieKodiert()
+    {
+        const QString teile[] = {" ", "\t", "\r", "\n", "\r\n", "a", "?", QString::fromUtf8("ä"), QString::fromUtf8("€"),
+                                 QString::fromUtf8("😀"), QString(QChar(0xD83D)), QString(QChar(0xDE00)), "Grafik", "500", "0=1"};
+        QRandomGenerator zufall(19);
+        for (int fall = 0; fall < 3000; ++fall) {
+            QString text;
+            const int n = int(zufall.bounded(0, 40));
+            for (int i = 0; i < n; ++i)
+                text += teile[zufall.bounded(int(std::size(teile)))];
+            QByteArray utf8;
+            const QString gefiltert = ZeilenFiltern(text, text.toUtf8(), utf8);
+            QCOMPARE(gefiltert, ZeilenFiltern(text));
+            QCOMPARE(utf8, gefiltert.toUtf8());
+        }
+    }
+
     // The character tables run entries that cannot meet together in one sweep: the result must be
     // that of running every pass, for random tables over small alphabets (so that entries overlap,
     // contain each other and meet each other's results) and for the installation's tables on an
@@ -179,9 +217,13 @@ private slots:
             for (int i = 0; i < anzahl; ++i)
                 eintraege << TabellenEintrag{wort(1, 3), wort(0, 3)};
             const QString text = wort(0, 40);
-            QString schnell = text;
+            const QString erwartet = naiv(eintraege, text);
+            QString schnell = text;  // shared with `text`: the result goes into new memory
             TabelleAufTextAnwenden(eintraege, schnell);
-            QCOMPARE(schnell, naiv(eintraege, text));
+            QCOMPARE(schnell, erwartet);
+            QString eigen(text.constData(), text.size());  // its own: written over where it stands
+            TabelleAufTextAnwenden(eintraege, eigen);
+            QCOMPARE(eigen, erwartet);
         }
         Testinstallation inst;
         QFile f(fixtures + "20250415_080000_1.eml");
