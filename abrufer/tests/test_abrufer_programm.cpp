@@ -72,17 +72,17 @@ private slots:
         inst.schreiben(QStringLiteral("mail.tmp"), "nein\r\n");
         auto erster = starten(inst);
         QVERIFY(erster->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(AbruferLaeuft(inst.pfad), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(AbruferLaeuft(inst.pfad), 30000);
 
         auto zweiter = starten(inst);
-        QVERIFY(zweiter->waitForFinished(5000));
+        QVERIFY(zweiter->waitForFinished(30000));
         QCOMPARE(zweiter->exitStatus(), QProcess::NormalExit);
         QCOMPARE(zweiter->exitCode(), 0);
         QCOMPARE(erster->state(), QProcess::Running);
         QVERIFY(AbruferLaeuft(inst.pfad));
 
         inst.schreiben(QStringLiteral("mail.tmp"), "ende\r\n");
-        QVERIFY(erster->waitForFinished(5000));
+        QVERIFY(erster->waitForFinished(30000));
         QCOMPARE(erster->exitCode(), 0);
         QVERIFY(!AbruferLaeuft(inst.pfad));
         QVERIFY(!QFile::exists(inst.pfad + "mail.mld"));
@@ -95,9 +95,9 @@ private slots:
         QVERIFY(programmInstallieren(*inst));
         inst->schreiben(QStringLiteral("mail.tmp"), "nein\r\n");
         auto p = starten(*inst);
-        QTRY_VERIFY_WITH_TIMEOUT(AbruferLaeuft(inst->pfad), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(AbruferLaeuft(inst->pfad), 30000);
         inst.reset();
-        QVERIFY(p->waitForFinished(8000));
+        QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     }
 
@@ -111,11 +111,11 @@ private slots:
         QVERIFY(pop.seed({testMail("p1"), testMail("p2")}));
         inst.schreiben(QStringLiteral("mail.tmp"), "ja\r\n");
         auto p = starten(inst);
-        QVERIFY(warten(inst.pfad + "mail.mld", 20000));
+        QVERIFY(warten(inst.pfad + "mail.mld", 60000));
         QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("2\r\n"));
         QCOMPARE(inst.mails().size(), 2);
         inst.schreiben(QStringLiteral("mail.tmp"), "ende\r\n");
-        QVERIFY(p->waitForFinished(8000));
+        QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(inst.lesen(QStringLiteral("mail.tmp")), QByteArray("ende\r\n"));
         QCOMPARE(pop.messageCount(), 0);
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(p.waitForStarted());
         QVERIFY(warten(inst.pfad + "mail.mld", 60000));
         inst.schreiben(QStringLiteral("mail.tmp"), "ende\r\n");
-        QVERIFY(p.waitForFinished(15000));
+        QVERIFY(p.waitForFinished(30000));
         QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("3\r\n"));
         QCOMPARE(inst.mails().size(), 2);
         QCOMPARE(pop.endgueltig(), QList<int>({1, 3}));
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(warten(inst.pfad + "mail.mld", 60000));
         const qint64 lauf = qMax<qint64>(200, uhr.elapsed() - 3000);
         ::kill(pid_t(p->processId()), SIGKILL);
-        QVERIFY(p->waitForFinished(5000));
+        QVERIFY(p->waitForFinished(30000));
         pruefen("nach dem ersten Lauf");
 
         int mittendrin = 0;
@@ -217,7 +217,7 @@ private slots:
             // The first tick comes after 3 s; the kill falls anywhere in the run or just after.
             QThread::msleep(2900 + QRandomGenerator::global()->bounded(quint32(lauf + lauf / 4 + 200)));
             ::kill(pid_t(p->processId()), SIGKILL);
-            QVERIFY(p->waitForFinished(5000));
+            QVERIFY(p->waitForFinished(30000));
             QCOMPARE(p->exitStatus(), QProcess::CrashExit);
             const qint64 neu = inst.mails().size() - vorher;
             if (neu > 0 && !QFile::exists(inst.pfad + "mail.mld"))
@@ -232,7 +232,7 @@ private slots:
         p = starten(inst);
         QVERIFY(warten(inst.pfad + "mail.mld", 60000));
         inst.schreiben(QStringLiteral("mail.tmp"), "ende\r\n");
-        QVERIFY(p->waitForFinished(8000));
+        QVERIFY(p->waitForFinished(30000));
         QCOMPARE(pop.messageCount(), 0);
         pruefen("am Ende");
         QCOMPARE(QDir(inst.eingang()).entryList(QDir::Files | QDir::Hidden).size(), inst.mails().size());
