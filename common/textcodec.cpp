@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // 0x80..0x9F of Windows-1252; the undefined ones stay their own control character.
 const char16_t hoch[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -92,12 +96,87 @@ QByteArray Win1252Kodieren(const QString& text)
     return b;
 }
 
+namespace {
+// Valid UTF-8 decoded in one pass, as QString::fromUtf8 decodes it (a byte order mark at the very
+// start is dropped); false at the first place that IstUtf8 does not accept. A mail's body is
+// checked and decoded at once instead of being read twice.
+bool Utf8Lesen(QByteArrayView bytes, QString& aus)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0;
+    aus = QString(n - i, Qt::Uninitialized);  // never more units than bytes
+    char16_t* const anfang = reinterpret_cast<char16_t*>(aus.data());
+    char16_t* z = anfang;
+    while (i < n) {
+#if defined(__SSE2__)
+        // ASCII, which most text is, sixteen bytes at a time
+        if (n - i >= 16) {
+            const __m128i sechzehn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int hoch = _mm_movemask_epi8(sechzehn);
+            if (hoch == 0) {
+                const __m128i null = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(z), _mm_unpacklo_epi8(sechzehn, null));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 8), _mm_unpackhi_epi8(sechzehn, null));
+                i += 16;
+                z += 16;
+                continue;
+            }
+            for (const qsizetype bis = i + __builtin_ctz(unsigned(hoch)); i < bis;)
+                *z++ = p[i++];
+        }
+#endif
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            *z++ = c;
+            ++i;
+            continue;
+        }
+        int folge;
+        char32_t wert;
+        if (c >= 0xC2 && c <= 0xDF) {
+            folge = 1;
+            wert = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            folge = 2;
+            wert = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            folge = 3;
+            wert = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i <= folge)
+            return false;
+        for (int k = 1; k <= folge; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            wert = (wert << 6) | (p[i + k] & 0x3F);
+        }
+        if ((folge == 2 && (wert < 0x800 || (wert >= 0xD800 && wert <= 0xDFFF))) ||
+            (folge == 3 && (wert < 0x10000 || wert > 0x10FFFF)))
+            return false;
+        if (wert >= 0x10000) {
+            *z++ = QChar::highSurrogate(wert);
+            *z++ = QChar::lowSurrogate(wert);
+        } else {
+            *z++ = char16_t(wert);
+        }
+        i += folge + 1;
+    }
+    aus.truncate(z - anfang);
+    return true;
+}
+}  // namespace
+
 QString TextDekodieren(QByteArrayView bytes, bool abgeschnitten)
 {
+    if (!abgeschnitten) {
+        QString text;
+        return Utf8Lesen(bytes, text) ? text : Win1252Dekodieren(bytes);
+    }
     if (!IstUtf8(bytes, abgeschnitten))
         return Win1252Dekodieren(bytes);
-    if (!abgeschnitten)
-        return QString::fromUtf8(bytes);
     // A prefix may end inside a character: its bytes there give one U+FFFD, and every whole
     // character before it (a genuine U+FFFD too) is kept.
     qsizetype ganz = bytes.size();

@@ -130,7 +130,8 @@ inline const char* KontoDatei(QByteArrayView b)
     return nullptr;
 }
 
-// The text codec: valid UTF-8 as Qt sees it; every byte through Windows-1252 and back; a prefix
+// The text codec: valid UTF-8 as Qt sees it; every byte through Windows-1252 and back; the text
+// decoded as the check says (Qt's UTF-8 or Windows-1252); a prefix
 // cut anywhere decodes to the start of the whole text and at most one U+FFFD.
 inline const char* Codec(QByteArrayView b)
 {
@@ -140,6 +141,8 @@ inline const char* Codec(QByteArrayView b)
         return "IstUtf8 nimmt an, was kein UTF-8 ist";
     if (Win1252Kodieren(Win1252Dekodieren(b)) != b)
         return "Windows-1252 verliert Bytes";
+    if (TextDekodieren(b) != (utf8 ? QString::fromUtf8(b) : Win1252Dekodieren(b)))
+        return "TextDekodieren liest anders als IstUtf8 und Qt";
     if (!utf8)
         return nullptr;
     // (Qt drops a byte order mark at the start; a cut inside one is no cut character.)

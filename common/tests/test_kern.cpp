@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
+
 class TestKern : public QObject {
     Q_OBJECT
 
@@ -104,6 +106,60 @@ private slots:
         QFETCH(QString, lf);
         QCOMPARE(ZeilenumbruecheCrLf(text), crlf);
         QCOMPARE(Zeilenumbrueche(text, u"\n"), lf);
+    }
+
+    // Checking and decoding in one pass gives what checking first and then decoding gives: Qt's
+    // UTF-8 (a byte order mark at the start dropped) or Windows-1252, also where a wrong byte
+    // stands at either side of sixteen ASCII bytes.
+    void textDekodierenWieZweiSchritte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray ascii15(15, 'a');
+        const QList<QPair<const char*, QByteArray>> stuecke = {
+            {"leer", ""},
+            {"Marke", "\xEF\xBB\xBF"},
+            {"Marke Text", "\xEF\xBB\xBF" "ab"},
+            {"zwei Marken", "\xEF\xBB\xBF\xEF\xBB\xBF" "ab"},
+            {"Marke mitten", "a\xEF\xBB\xBF"},
+            {"NUL", QByteArray("a\0b", 3)},
+            {"zwei Bytes", "\xC3\xA4"},
+            {"drei Bytes", "\xE2\x82\xAC"},
+            {"vier Bytes", "\xF0\x9F\x98\x80"},
+            {"Nichtzeichen", "\xEF\xBF\xBE\xEF\xBF\xBF"},
+            {"größtes", "\xF4\x8F\xBF\xBF"},
+            {"zu groß", "\xF4\x90\x80\x80"},
+            {"Ersatzhälfte", "\xED\xA0\x80"},
+            {"überlang 2", "\xC0\x80"},
+            {"überlang 3", "\xE0\x80\x80"},
+            {"überlang 4", "\xF0\x80\x80\x80"},
+            {"Folgebyte allein", "\x80"},
+            {"F5", "\xF5\x80\x80\x80"},
+            {"fehlendes Folgebyte", "\xC3" "a"},
+            {"geschnitten", "\xE2\x82"},
+        };
+        for (const auto& [name, stueck] : stuecke) {
+            QTest::newRow(name) << stueck;
+            QTest::addRow("%s nach 15 ASCII", name) << ascii15 + stueck + ascii15 + ascii15;
+            QTest::addRow("%s nach 16 ASCII", name) << ascii15 + 'b' + stueck + ascii15;
+            QTest::addRow("%s vor 17 ASCII", name) << stueck + ascii15 + "bc";
+        }
+        // German text with every kind of character at every distance from a sixteen-byte border
+        std::mt19937 zufall(7);
+        const char* zeichen[] = {"a", " ", "\r\n", "\xC3\xBC", "\xE2\x80\x9E", "\xF0\x9F\x98\x80", "Stra\xC3\x9F" "e"};
+        for (int r = 0; r < 40; ++r) {
+            QByteArray b;
+            while (b.size() < 200)
+                b += zeichen[zufall() % 7];
+            QTest::addRow("zufällig %d", r) << b;
+            QByteArray kaputt = b;
+            kaputt[qsizetype(zufall() % quint32(b.size()))] = char(0x80 | zufall() % 128);
+            QTest::addRow("zufällig %d, ein Byte geändert", r) << kaputt;
+        }
+    }
+    void textDekodierenWieZweiSchritte()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(TextDekodieren(bytes), IstUtf8(bytes) ? QString::fromUtf8(bytes) : Win1252Dekodieren(bytes));
     }
 
     // A prefix cut inside its last character: one U+FFFD for that character, whatever its
