@@ -144,8 +144,8 @@ Anfang AnfangVon(QStringView t)
 }
 
 // One sweep over the text for the entries von..bis-1: at every place the first of them that fits
-// is replaced and the sweep goes on behind it. The places worth a look are found by searching for
-// each first character of the entries, so text without them is passed at the speed of a search;
+// is replaced and the sweep goes on behind it. The places worth a look are found by one search
+// for all first characters of the entries, so text without them is passed at the speed of a search;
 // at such a place an entry is compared in full only when its first units agree.
 // When no entry of the sweep makes the text longer and the text is not shared, the result is
 // written over the text itself, behind the place the sweep reads: a long mail is then not copied
@@ -179,16 +179,14 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
         for (auto& gruppe : nachZweitem)
             gruppe.push_back(k);
     }
-    std::vector<qsizetype> naechste;  // for each first character its next place, -1 when none is left
-    for (const QChar c : std::as_const(anfaenge))
-        naechste.push_back(t.indexOf(c));
-    auto naechsterOrt = [&] {
-        qsizetype p = -1;
-        for (const qsizetype n : naechste)
-            if (n >= 0 && (p < 0 || n < p))
-                p = n;
-        return p;
-    };
+    // Where every search text has two units or more, and they have few second units, a place
+    // counts only where the next unit is one of those.
+    QString zweite;
+    if (einzeln.empty())
+        for (qsizetype i = von; i < bis; ++i)
+            if (!zweite.contains(eintraege[i].suche[1]))
+                zweite += eintraege[i].suche[1];
+    const Zeichensuche naechsterOrt(anfaenge, zweite.size() <= 8 ? zweite : QString());
     QString neu;
     QChar* ziel = nullptr;  // in place: where the result goes on
     bool geaendert = false;
@@ -202,7 +200,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
         ziel += stueck.size();
     };
     qsizetype kopiertBis = 0;
-    for (qsizetype p = naechsterOrt(); p >= 0; p = naechsterOrt()) {
+    for (qsizetype p = naechsterOrt.ab(t, 0); p >= 0;) {
         qsizetype weiter = p + 1;
         const std::vector<Kandidat>& kandidaten = p + 1 < t.size() ? nachZweitem[t[p + 1].unicode() & 63] : einzeln;
         const quint64 hier = kandidaten.empty() ? 0 : AnfangVon(t.sliced(p)).wert;
@@ -223,9 +221,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
             kopiertBis = weiter = p + e.suche.size();
             break;
         }
-        for (qsizetype z = 0; z < anfaenge.size(); ++z)
-            if (naechste[z] >= 0 && naechste[z] < weiter)
-                naechste[z] = NaechsteStelle(t, anfaenge[z], weiter);
+        p = naechsterOrt.ab(t, weiter);
     }
     if (!geaendert)
         return;

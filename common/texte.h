@@ -33,3 +33,20 @@ inline qsizetype NaechsteStelle(QStringView text, QChar c, qsizetype von)
             return p;
     return nah < text.size() ? text.indexOf(c, nah) : -1;
 }
+
+// A search for the next place of any of a few units, as the passes over a mail's text need it:
+// the places of interest (tags, entities, line breaks) lie close together, so the search is
+// started very often and must cost little to start. Given `danach` too, only a place whose next
+// unit is one of those counts: a sweep for "</p>" and "<br>" then passes the other tags without
+// stopping. Up to eight units each it reads eight units of the text at a time; more are looked
+// for one by one.
+class Zeichensuche {
+public:
+    explicit Zeichensuche(QStringView gesucht, QStringView danach = {});
+    // The first place from `von` on that holds one of the units, -1 when there is none.
+    qsizetype ab(QStringView text, qsizetype von) const;
+
+private:
+    QString zeichen, folgend;
+    alignas(16) char16_t muster[16][8] = {};  // each unit looked for eight times, then each next one
+};

@@ -166,10 +166,11 @@ QString TagsEntfernen(QString html)
 
     // The end tag of a style or script element: "</" and the name followed by the end of the
     // name; the ">" that closes it.
+    const Zeichensuche endtagAnfang(u"<", u"/");
     auto endtagSuche = [&](std::string_view name) {
-        return [t, n, name, zeichenAb](qsizetype von) {
-            for (qsizetype p = zeichenAb(u'<', von); p >= 0; p = zeichenAb(u'<', p + 1))
-                if (p + 1 < n && t[p + 1] == QLatin1Char('/') && NameBei(t, n, p + 2, name))
+        return [t, n, name, &endtagAnfang](qsizetype von) {
+            for (qsizetype p = endtagAnfang.ab(QStringView(t, n), von); p >= 0; p = endtagAnfang.ab(QStringView(t, n), p + 1))
+                if (NameBei(t, n, p + 2, name))
                     return p;
             return qsizetype(-1);
         };
