@@ -162,6 +162,42 @@ private slots:
         QCOMPARE(TextDekodieren(bytes), IstUtf8(bytes) ? QString::fromUtf8(bytes) : Win1252Dekodieren(bytes));
     }
 
+    // The search for several units finds what a search unit by unit finds, from every start, with
+    // and without the unit after them, with few units and with more than it compares at once.
+    void zeichensuche_data()
+    {
+        QTest::addColumn<QString>("gesucht");
+        QTest::addColumn<QString>("danach");
+        QTest::newRow("eines") << "<" << "";
+        QTest::newRow("zwei") << "<>" << "";
+        QTest::newRow("mit Folgezeichen") << "<" << "/b";
+        QTest::newRow("acht und acht") << "<>&abcde" << "/bBxyzuv";
+        QTest::newRow("neun") << "<>&abcdef" << "";
+        QTest::newRow("neun Folgezeichen") << "<" << "/bBxyzuvw";
+        QTest::newRow("Umlaut") << u"\u00e4\u2028"_qs << "";
+    }
+    void zeichensuche()
+    {
+        QFETCH(QString, gesucht);
+        QFETCH(QString, danach);
+        const Zeichensuche suche(gesucht, danach);
+        std::mt19937 zufall(11);
+        const QString vorrat = gesucht + danach + u"xyz \u00e4\u2028"_qs;
+        for (int r = 0; r < 30; ++r) {
+            QString text;
+            const int laenge = int(zufall() % 70);
+            for (int i = 0; i < laenge; ++i)
+                text += zufall() % 4 == 0 ? vorrat[zufall() % vorrat.size()] : QChar(u'.');
+            for (qsizetype von = 0; von <= text.size() + 1; ++von) {
+                qsizetype erwartet = -1;
+                for (qsizetype p = von; p < text.size() && erwartet < 0; ++p)
+                    if (gesucht.contains(text[p]) && (danach.isEmpty() || (p + 1 < text.size() && danach.contains(text[p + 1]))))
+                        erwartet = p;
+                QCOMPARE(suche.ab(text, von), erwartet);
+            }
+        }
+    }
+
     // A prefix cut inside its last character: one U+FFFD for that character, whatever its
     // length; a genuine U+FFFD at the end stays.
     void textAbgeschnitten_data()
