@@ -110,20 +110,21 @@ bool Utf8Lesen(QByteArrayView bytes, QString& aus)
     char16_t* z = anfang;
     while (i < n) {
 #if defined(__SSE2__)
-        // ASCII, which most text is, sixteen bytes at a time
+        // ASCII, which most text is, sixteen bytes at a time: all sixteen are widened and stored,
+        // and those up to the first longer character count. (The store stays inside the text:
+        // no character takes more units than bytes, so z + 16 never passes the end while
+        // sixteen bytes are left.)
         if (n - i >= 16) {
             const __m128i sechzehn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i null = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(z), _mm_unpacklo_epi8(sechzehn, null));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 8), _mm_unpackhi_epi8(sechzehn, null));
             const int hoch = _mm_movemask_epi8(sechzehn);
-            if (hoch == 0) {
-                const __m128i null = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(z), _mm_unpacklo_epi8(sechzehn, null));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(z + 8), _mm_unpackhi_epi8(sechzehn, null));
-                i += 16;
-                z += 16;
+            const int ascii = hoch == 0 ? 16 : __builtin_ctz(unsigned(hoch));
+            i += ascii;
+            z += ascii;
+            if (ascii == 16)
                 continue;
-            }
-            for (const qsizetype bis = i + __builtin_ctz(unsigned(hoch)); i < bis;)
-                *z++ = p[i++];
         }
 #endif
         const unsigned char c = p[i];
