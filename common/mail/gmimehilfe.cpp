@@ -43,6 +43,26 @@ Ref<GMimeStream> Dekodiert(GMimePart* teil)
     const gint64 laenge = roh ? g_mime_stream_length(roh) : -1;
     GByteArray* puffer = g_byte_array_sized_new(guint(qBound<gint64>(0, laenge, gint64(1) << 30)));
     Ref<GMimeStream> ziel(g_mime_stream_mem_new_with_byte_array(puffer));  // owns puffer
+    const GMimeContentEncoding art = g_mime_data_wrapper_get_encoding(daten);
+    if ((art == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE || art == GMIME_CONTENT_ENCODING_BASE64) && laenge >= 0 &&
+        laenge <= gint64(1) << 30) {
+        // The whole content through GMime's own decoder in one step: what its filter stream does
+        // piece by piece, without the stream's copies of every piece.
+        QByteArray kodiert(qsizetype(laenge), Qt::Uninitialized);
+        g_mime_stream_reset(roh);
+        qsizetype gelesen = 0;
+        for (ssize_t n = 1; gelesen < kodiert.size() && n > 0; gelesen += qMax<ssize_t>(n, 0))
+            n = g_mime_stream_read(roh, kodiert.data() + gelesen, size_t(kodiert.size() - gelesen));
+        GMimeEncoding zustand;
+        g_mime_encoding_init_decode(&zustand, art);
+        const size_t platz = g_mime_encoding_outlen(&zustand, size_t(gelesen)) + g_mime_encoding_outlen(&zustand, 0);
+        g_byte_array_set_size(puffer, guint(platz));
+        char* aus = reinterpret_cast<char*>(puffer->data);
+        size_t m = g_mime_encoding_step(&zustand, kodiert.constData(), size_t(gelesen), aus);
+        m += g_mime_encoding_flush(&zustand, kodiert.constData() + gelesen, 0, aus + m);
+        g_byte_array_set_size(puffer, guint(m));
+        return ziel;
+    }
     g_mime_data_wrapper_write_to_stream(daten, ziel.get());
     return ziel;
 }

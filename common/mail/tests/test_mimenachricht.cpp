@@ -1,5 +1,6 @@
 // The message parser: head, body and attachments of stored mails, and bad input.
 #include "dateistrom.h"
+#include "gmimehilfe.h"
 #include "mimenachricht.h"
 #include "testhilfen.h"
 
@@ -133,6 +134,42 @@ private Q_SLOTS:
 
     // A big mail is parsed from its file after a look at its start: its head is found behind a
     // draft's first line, and behind a first header line longer than that look.
+    // A part's content decoded in one step gives what GMime's filter stream gives piece by piece,
+    // also for broken quoted-printable and base64.
+    void dekodiertWieGmimeStrom_data()
+    {
+        QTest::addColumn<QByteArray>("kodierung");
+        QTest::addColumn<QByteArray>("inhalt");
+        const QByteArray lang = QByteArray("Gr=C3=BC=C3=9Fe aus der Stra=C3=9Fe =\r\n").repeated(3000);
+        QTest::newRow("qp weiche Umbrüche") << QByteArray("quoted-printable") << QByteArray("a=\r\nb=\nc =\r\n\r\nd");
+        QTest::newRow("qp klein und falsch") << QByteArray("quoted-printable") << QByteArray("=c3=bc =ZZ =4 ==41 =\r =");
+        QTest::newRow("qp Ende mit =") << QByteArray("quoted-printable") << QByteArray("abc=\r\n");
+        QTest::newRow("qp lang") << QByteArray("quoted-printable") << lang;
+        QTest::newRow("base64") << QByteArray("base64") << QByteArray("R3L8w59lIQ==\r\nYWJj\r\n");
+        QTest::newRow("base64 mit Fremdem") << QByteArray("base64") << QByteArray("R3!L8w5*9l\r\nIQ=YW=Jj==\r\n==");
+        QTest::newRow("base64 ohne Auffüllung") << QByteArray("base64") << QByteArray("YWJjZA\r\n");
+        QTest::newRow("base64 lang") << QByteArray("base64") << base64Zeilen(zufall(300 * 1024, 5));
+    }
+    void dekodiertWieGmimeStrom()
+    {
+        QFETCH(QByteArray, kodierung);
+        QFETCH(QByteArray, inhalt);
+        const QByteArray mail = "From: a@example.org\r\nSubject: x\r\nMIME-Version: 1.0\r\n"
+                                "Content-Type: application/octet-stream; name=\"x.bin\"\r\n"
+                                "Content-Transfer-Encoding: " + kodierung + "\r\n\r\n" + inhalt;
+        gmimehilfe::Start();
+        gmimehilfe::Ref<GMimeStream> strom(g_mime_stream_mem_new_with_buffer(mail.constData(), size_t(mail.size())));
+        gmimehilfe::Ref<GMimeParser> parser(g_mime_parser_new_with_stream(strom.get()));
+        gmimehilfe::Ref<GMimeMessage> nachricht(g_mime_parser_construct_message(parser.get(), gmimehilfe::LeseOptionen()));
+        QVERIFY(nachricht);
+        GMimeObject* teil = g_mime_message_get_mime_part(nachricht.get());
+        QVERIFY(GMIME_IS_PART(teil));
+        gmimehilfe::Ref<GMimeStream> erwartet(g_mime_stream_mem_new());
+        g_mime_data_wrapper_write_to_stream(g_mime_part_get_content(GMIME_PART(teil)), erwartet.get());
+        GByteArray* e = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(erwartet.get()));
+        QCOMPARE(gmimehilfe::Inhalt(GMIME_PART(teil)), QByteArray(reinterpret_cast<const char*>(e->data), qsizetype(e->len)));
+    }
+
     void grosseDateien_data()
     {
         QTest::addColumn<QByteArray>("anfang");
