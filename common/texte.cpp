@@ -1,6 +1,7 @@
 #include "texte.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,18 +37,20 @@ QString AbsaetzeBuendeln(QStringView text, int zeilenJeAbsatz)
     char16_t* z = reinterpret_cast<char16_t*>(aus.data());
     const char16_t* t = text.utf16();
     const qsizetype n = text.size();
+    const Zeichensuche umbruch(u"\r\n\u2029");
     int zeilen = 0;  // line breaks in the current paragraph
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i];
-        if (c > u'\r' && c != u'\u2029') {
-            *z++ = c;
-            continue;
-        }
-        if (c != u'\n' && c != u'\r' && c != u'\u2029') {
-            *z++ = c;
-            continue;
-        }
-        if (c == u'\r' && i + 1 < n && t[i + 1] == u'\n')
+    qsizetype i = 0;
+    while (i < n) {
+        // the line up to its break in one piece
+        qsizetype ende = umbruch.ab(text, i);
+        if (ende < 0)
+            ende = n;
+        std::memcpy(z, t + i, size_t(ende - i) * sizeof(char16_t));
+        z += ende - i;
+        if (ende == n)
+            break;
+        i = ende + 1;
+        if (t[ende] == u'\r' && i < n && t[i] == u'\n')
             ++i;
         if (++zeilen < zeilenJeAbsatz) {
             *z++ = u'\u2028';
@@ -82,11 +85,45 @@ QString Zeilenumbrueche(const QString& text, QStringView umbruch)
 Zeichensuche::Zeichensuche(QStringView gesucht, QStringView danach)
     : zeichen(gesucht.toString()), folgend(danach.toString())
 {
-    for (qsizetype k = 0; k < qMin<qsizetype>(zeichen.size(), 8); ++k)
-        std::fill(std::begin(muster[k]), std::end(muster[k]), zeichen[k].unicode());
+    // Unused places of the eight hold the first unit again: a search may compare all eight.
+    for (qsizetype k = 0; k < 8 && !zeichen.isEmpty(); ++k)
+        std::fill(std::begin(muster[k]), std::end(muster[k]), zeichen[k < zeichen.size() ? k : 0].unicode());
     for (qsizetype k = 0; k < qMin<qsizetype>(folgend.size(), 8); ++k)
         std::fill(std::begin(muster[8 + k]), std::end(muster[8 + k]), folgend[k].unicode());
 }
+
+#if defined(__SSE2__)
+namespace {
+// The search for `A` units (and the units after them, when `folgende` > 0) over text[p, n),
+// sixteen units a round while that many are left and then eight: the place found, or -1 with p
+// where the rest is to be read unit by unit.
+template <int A> qsizetype Achtweise(const char16_t* t, qsizetype& p, qsizetype n, const __m128i* muster, int folgende)
+{
+    auto maske = [muster, folgende](const char16_t* s) {
+        const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        __m128i treffer = _mm_cmpeq_epi16(acht, _mm_load_si128(muster));
+        for (int k = 1; k < A; ++k)
+            treffer = _mm_or_si128(treffer, _mm_cmpeq_epi16(acht, _mm_load_si128(muster + k)));
+        if (folgende > 0 && _mm_movemask_epi8(treffer)) {
+            const __m128i naechste = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1));
+            __m128i passt = _mm_cmpeq_epi16(naechste, _mm_load_si128(muster + 8));
+            for (int k = 1; k < folgende; ++k)
+                passt = _mm_or_si128(passt, _mm_cmpeq_epi16(naechste, _mm_load_si128(muster + 8 + k)));
+            treffer = _mm_and_si128(treffer, passt);
+        }
+        return unsigned(_mm_movemask_epi8(treffer));
+    };
+    // the units at p..p+15, and with `folgende` those after each of them too
+    for (; n - p >= 17; p += 16)
+        if (const unsigned m = maske(t + p) | (maske(t + p + 8) << 16))
+            return p + __builtin_ctz(m) / 2;
+    for (; n - p >= 9; p += 8)
+        if (const unsigned m = maske(t + p))
+            return p + __builtin_ctz(m) / 2;
+    return -1;
+}
+}  // namespace
+#endif
 
 qsizetype Zeichensuche::ab(QStringView text, qsizetype von) const
 {
@@ -97,22 +134,16 @@ qsizetype Zeichensuche::ab(QStringView text, qsizetype von) const
 #if defined(__SSE2__)
     if (anzahl >= 1 && anzahl <= 8 && folgende <= 8) {
         const auto* m = reinterpret_cast<const __m128i*>(muster);
-        // the units at p..p+7, and with `danach` those at p+1..p+8
-        for (; n - p >= 9; p += 8) {
-            const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p));
-            __m128i treffer = _mm_cmpeq_epi16(acht, _mm_load_si128(m));
-            for (int k = 1; k < anzahl; ++k)
-                treffer = _mm_or_si128(treffer, _mm_cmpeq_epi16(acht, _mm_load_si128(m + k)));
-            if (folgende > 0 && _mm_movemask_epi8(treffer)) {
-                const __m128i naechste = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p + 1));
-                __m128i passt = _mm_cmpeq_epi16(naechste, _mm_load_si128(m + 8));
-                for (int k = 1; k < folgende; ++k)
-                    passt = _mm_or_si128(passt, _mm_cmpeq_epi16(naechste, _mm_load_si128(m + 8 + k)));
-                treffer = _mm_and_si128(treffer, passt);
-            }
-            if (const int maske = _mm_movemask_epi8(treffer))
-                return p + __builtin_ctz(unsigned(maske)) / 2;
+        qsizetype gefunden = -1;
+        switch (anzahl) {
+        case 1: gefunden = Achtweise<1>(t, p, n, m, folgende); break;
+        case 2: gefunden = Achtweise<2>(t, p, n, m, folgende); break;
+        case 3: gefunden = Achtweise<3>(t, p, n, m, folgende); break;
+        case 4: gefunden = Achtweise<4>(t, p, n, m, folgende); break;
+        default: gefunden = Achtweise<8>(t, p, n, m, folgende); break;
         }
+        if (gefunden >= 0)
+            return gefunden;
     }
 #endif
     const QStringView z(zeichen), f(folgend);

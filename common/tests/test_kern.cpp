@@ -162,6 +162,28 @@ private slots:
         QCOMPARE(TextDekodieren(bytes), IstUtf8(bytes) ? QString::fromUtf8(bytes) : Win1252Dekodieren(bytes));
     }
 
+    // Line breaks of every kind become line separators, every second one (here) a paragraph
+    // separator; the text between them stays as it is, long or short.
+    void absaetzeBuendeln_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        const QString lang(40, u'x');
+        QTest::newRow("leer") << "" << "";
+        QTest::newRow("ohne Umbruch") << lang << lang;
+        QTest::newRow("alle Arten") << u"a\r\nb\rc\nd\u2029e"_qs << u"a\u2028b\u2029c\u2028d\u2029e"_qs;
+        QTest::newRow("nur Umbrüche") << "\r\n\r\n\n" << u"\u2028\u2029\u2028"_qs;
+        QTest::newRow("CR am Ende") << "a\r" << u"a\u2028"_qs;
+        QTest::newRow("LF CR") << "a\n\rb" << u"a\u2028\u2029b"_qs;
+        QTest::newRow("lange Zeilen") << lang + "\r\n" + lang + "\n" + lang << lang + u"\u2028"_qs + lang + u"\u2029"_qs + lang;
+    }
+    void absaetzeBuendeln()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(AbsaetzeBuendeln(text, 2), erwartet);
+    }
+
     // The search for several units finds what a search unit by unit finds, from every start, with
     // and without the unit after them, with few units and with more than it compares at once.
     void zeichensuche_data()
