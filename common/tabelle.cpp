@@ -195,6 +195,12 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
             neu.append(stueck);
             return;
         }
+        if (stueck.size() <= 4) {
+            // most replacements are a character or two: no library call for them
+            for (const QChar c : stueck)
+                *ziel++ = c;
+            return;
+        }
         if (stueck.data() != ziel)
             std::memmove(ziel, stueck.data(), size_t(stueck.size()) * sizeof(QChar));
         ziel += stueck.size();

@@ -2,6 +2,8 @@
 
 #include "texte.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -60,13 +62,19 @@ char32_t ZeichenreferenzLesen(QStringView text, qsizetype i, qsizetype& danach)
 void SpitzeKlammernSchuetzen(QString& html)
 {
     const QStringView text(html);
-    qsizetype p = text.indexOf(QLatin1Char('&'));
-    if (p < 0)
-        return;
+    // only "&lt;", "&gt;" and "&#" can give a character here
+    const Zeichensuche anfang(u"&", u"lg#");
+    // What replaces an entity is never longer than the entity: a text not shared with the caller
+    // is written over, behind the place being read.
     QString aus;
-    aus.reserve(html.size());
+    QChar* ziel = nullptr;  // where the result goes on, once there is something to replace
+    auto schreiben = [&ziel](QStringView stueck) {
+        if (stueck.data() != ziel)
+            std::memmove(ziel, stueck.data(), size_t(stueck.size()) * sizeof(QChar));
+        ziel += stueck.size();
+    };
     qsizetype von = 0;
-    for (; p >= 0; p = text.indexOf(QLatin1Char('&'), p + 1)) {
+    for (qsizetype p = anfang.ab(text, 0); p >= 0; p = anfang.ab(text, p + 1)) {
         char32_t z = 0;
         qsizetype danach = p;
         // "&lt;" and "&gt;" compared unit by unit, without a library call at every "&"
@@ -80,33 +88,47 @@ void SpitzeKlammernSchuetzen(QString& html)
         }
         if (z == 0)
             continue;
-        aus.append(text.mid(von, p - von));
-        if (z == U'<')
-            aus.append(QChar(KleinerErsatz));
-        else if (z == U'>')
-            aus.append(QChar(GroesserErsatz));
-        else
-            aus.append(QString::fromUcs4(&z, 1));
+        if (!ziel) {
+            if (html.isDetached()) {
+                ziel = html.data();  // the text is ours alone: no copy
+            } else {
+                aus = QString(html.size(), Qt::Uninitialized);
+                ziel = aus.data();
+            }
+        }
+        schreiben(text.mid(von, p - von));
+        if (z == U'<') {
+            *ziel++ = QChar(KleinerErsatz);
+        } else if (z == U'>') {
+            *ziel++ = QChar(GroesserErsatz);
+        } else if (QChar::requiresSurrogates(z)) {
+            *ziel++ = QChar(QChar::highSurrogate(z));
+            *ziel++ = QChar(QChar::lowSurrogate(z));
+        } else {
+            *ziel++ = QChar(char16_t(z));
+        }
         von = danach;
         p = danach - 1;
     }
-    if (von == 0)
+    if (!ziel)
         return;
-    aus.append(text.mid(von));
-    html = std::move(aus);
+    schreiben(text.sliced(von));
+    QString& ergebnis = aus.isNull() ? html : aus;
+    ergebnis.truncate(ziel - ergebnis.constData());
+    if (!aus.isNull())
+        html = std::move(aus);
 }
 
 void ZeichenZurueck(QString& text)
 {
-    // Stand-ins are rare: each is found by a search, and a text without them is not touched.
-    for (const auto [ersatz, zeichen] : {std::pair(KleinerErsatz, u'<'), std::pair(GroesserErsatz, u'>')}) {
-        qsizetype p = NaechsteStelle(text, QChar(ersatz), 0);
-        if (p < 0)
-            continue;
-        QChar* z = text.data();
-        for (; p >= 0; p = NaechsteStelle(text, QChar(ersatz), p + 1))
-            z[p] = QChar(zeichen);
-    }
+    // Stand-ins are rare: they are found by one search, and a text without them is not touched.
+    const Zeichensuche ersatz(QStringView(std::array{char16_t(KleinerErsatz), char16_t(GroesserErsatz)}));
+    qsizetype p = ersatz.ab(text, 0);
+    if (p < 0)
+        return;
+    QChar* z = text.data();
+    for (; p >= 0; p = ersatz.ab(text, p + 1))
+        z[p] = z[p] == QChar(KleinerErsatz) ? QLatin1Char('<') : QLatin1Char('>');
 }
 
 namespace {
@@ -225,6 +247,15 @@ QString TagsEntfernen(QString html)
 }
 
 namespace {
+// The place of the first CR or LF in the bytes from `von` on, `n` when there is none.
+qsizetype ZeilenendeIn(const char* b, qsizetype von, qsizetype n)
+{
+    const auto* lf = static_cast<const char*>(std::memchr(b + von, '\n', size_t(n - von)));
+    const qsizetype bis = lf ? lf - b : n;
+    const auto* cr = static_cast<const char*>(std::memchr(b + von, '\r', size_t(bis - von)));
+    return cr ? cr - b : bis;
+}
+
 // The line filter, and when `utf8` is given (the UTF-8 form of the text) the UTF-8 form of its
 // result beside it: a kept line's bytes are copied from `utf8`, not encoded again. Line breaks
 // and the spaces and tabs trimmed off are one byte each in both forms, and a trimmed line starts
@@ -248,11 +279,12 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
     const QStringView t(text);
     const qsizetype n = t.size();
     QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
+    const Zeichensuche zeilenende(u"\r\n");
     qsizetype anfang = 0;
     while (anfang <= n) {
-        qsizetype ende = anfang;
-        while (ende < n && t[ende] != QLatin1Char('\r') && t[ende] != QLatin1Char('\n'))
-            ++ende;
+        qsizetype ende = zeilenende.ab(t, anfang);
+        if (ende < 0)
+            ende = n;
         qsizetype a = anfang, e = ende;
         while (a < e && IstRand(t[a]))
             ++a;
@@ -269,9 +301,7 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
             if (ergebnisUtf8) {
                 // No byte of a longer character is CR or LF: the line's end in the bytes is the
                 // first of them from its place in the text plus `mehr` on.
-                qsizetype bende = ende + mehr;
-                while (bende < bn && b[bende] != '\r' && b[bende] != '\n')
-                    ++bende;
+                const qsizetype bende = ZeilenendeIn(b, ende + mehr, bn);
                 const qsizetype von = a + mehr, bis = bende - (ende - e);
                 Q_ASSERT(von <= bis && bis <= bn);  // `utf8` is the UTF-8 form of the text
                 ergebnisUtf8->append(b + von, bis - von);

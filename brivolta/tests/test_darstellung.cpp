@@ -141,8 +141,14 @@ private slots:
     {
         QFETCH(QString, html);
         QFETCH(QString, text);
+        const QString vorher(html.constData(), html.size());
         QString t = html;
         SpitzeKlammernSchuetzen(t);
+        // a text of its own is written over, a shared one is left as it is: the same result
+        QString eigen(html.constData(), html.size());
+        SpitzeKlammernSchuetzen(eigen);
+        QCOMPARE(eigen, t);
+        QCOMPARE(html, vorher);
         t = TagsEntfernen(t);
         ZeichenZurueck(t);
         QCOMPARE(t, text);
