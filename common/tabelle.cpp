@@ -243,6 +243,14 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
 // run in file order, each on the result of the one before.
 void TabelleAufTextAnwenden(const QList<TabellenEintrag>& eintraege, QString& Wandeltext)
 {
+    // A text that holds no first character of any entry is not changed by any sweep: one search
+    // tells (the "ansi" table's characters are missing from most mails).
+    QString anfaenge;
+    for (const TabellenEintrag& e : eintraege)
+        if (!e.suche.isEmpty() && !anfaenge.contains(e.suche[0]))
+            anfaenge += e.suche[0];
+    if (anfaenge.size() <= 8 && Zeichensuche(anfaenge).ab(Wandeltext, 0) < 0)
+        return;
     qsizetype von = 0;
     while (von < eintraege.size()) {
         if (eintraege[von].suche.isEmpty()) {

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Stand-ins for "<" and ">" that came from entities: noncharacters, which no mail carries.
 constexpr char16_t KleinerErsatz = 0xFDD0;
@@ -172,6 +176,7 @@ inline bool NameBei(const QChar* t, qsizetype n, qsizetype i, std::string_view n
 template <typename Suche> struct Element {
     std::string_view name;
     Vorwaertssuche<Suche> endtag;
+    bool ohneEnde = false;  // its end tag comes nowhere after a start tag seen: none of its tags needs a look
 };
 }  // namespace
 
@@ -204,6 +209,19 @@ QString TagsEntfernen(QString html)
 
     qsizetype i = 0;
     while (i < n) {
+#if defined(__SSE2__)
+        // text without "<" or ">" eight units at a time
+        if (n - i >= 8) {
+            const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            const __m128i spitzen = _mm_or_si128(_mm_cmpeq_epi16(acht, _mm_set1_epi16('<')), _mm_cmpeq_epi16(acht, _mm_set1_epi16('>')));
+            if (_mm_movemask_epi8(spitzen) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel), acht);
+                ziel += 8;
+                i += 8;
+                continue;
+            }
+        }
+#endif
         const char16_t c = t[i].unicode();
         if (c == u'>') {
             *ziel++ = QLatin1Char(' ');
@@ -225,10 +243,11 @@ QString TagsEntfernen(QString html)
         } else {
             ende = zeichenAb(u'>', i + 1);
             for (auto& e : elemente) {
-                if (ende < 0 || !NameBei(t, n, i + 1, e.name))
+                if (ende < 0 || e.ohneEnde || !NameBei(t, n, i + 1, e.name))
                     continue;
                 // the element's content is dropped up to its end tag
                 const qsizetype schluss = e.endtag.ab(ende + 1);
+                e.ohneEnde = schluss < 0;
                 if (schluss >= 0) {
                     const qsizetype zu = schliessend.ab(schluss);
                     if (zu >= 0)
