@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -253,11 +254,22 @@ void Form1::TxtSetzen(int i, const QString& text)
     if (i == 5) {
         // The field's own setPlainText gives the whole text its character format again after
         // inserting it, one more pass over every line of a long mail; the document inserts it
-        // with that same (plain) format at once, in paragraphs of many lines.
+        // with that same (plain) format at once, in paragraphs of many lines. The caret is put
+        // before the first character and the rest goes in behind it: putting it at the start
+        // once the whole text were in would make the field lay out its first paragraphs and its
+        // last (for the caret's old place), some thousand lines no one sees yet.
         QTextDocument* doc = TxtKoerper->document();
-        doc->setPlainText(AbsaetzeBuendeln(text, ZeilenJeAbsatz));
+        const QString absaetze = AbsaetzeBuendeln(text, ZeilenJeAbsatz);
+        const qsizetype erstes = absaetze.size() > 1 && absaetze[0].isHighSurrogate() ? 2 : qMin<qsizetype>(absaetze.size(), 1);
+        doc->setUndoRedoEnabled(false);  // nothing of this to undo
+        doc->setPlainText(absaetze.first(erstes));
+        TxtKoerper->setTextCursor(QTextCursor(doc));
+        QTextCursor rest(doc);
+        rest.movePosition(QTextCursor::End);
+        rest.insertText(absaetze.sliced(erstes));
+        doc->setUndoRedoEnabled(true);
         doc->setModified(false);
-        TxtKoerper->moveCursor(QTextCursor::Start);
+        TxtKoerper->verticalScrollBar()->setValue(0);
     } else {
         TxtZeile[i]->setText(text);
     }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -110,6 +111,51 @@ private slots:
         QVERIFY(f.TxtText(5).contains(QString::fromUtf8("Grafik\n\nSchöne Grüße")));
         QVERIFY(!f.LstAttachments->isVisible());
         QVERIFY(!f.LblAnlagen->isVisible());
+    }
+
+    // A long mail opens with the caret before its first character, nothing selected, the field
+    // scrolled to its top and nothing to undo, also after the mail before was read to its end;
+    // a reply to it types in front of the caret as usual.
+    void oeffnenLangeMail()
+    {
+        Fenster t;
+        Form1& f = *t.f;
+        QStringList zeilen;
+        for (int i = 1; i <= 3000; ++i)
+            zeilen << QStringLiteral("Zeile %1 eines langen Berichts über den Stand der Dinge").arg(i);
+        dateiSchreiben(t.inst.werte.PosteingangPfad + "20250417_000000_1.eml",
+                       "From: Max Muster <max@example.de>\r\nTo: erika@example.de\r\nSubject: Bericht\r\n"
+                       "Date: Thu, 17 Apr 2025 00:00:00 +0200\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
+                           zeilen.join("\r\n").toUtf8() + "\r\n");
+        t.listeZeigen();
+        for (int mal = 0; mal < 2; ++mal) {
+            t.zeileTaste(0, Qt::Key_Return);
+            QTRY_VERIFY(f.TxtKoerper->hasFocus());
+            QCOMPARE(f.TxtText(5).trimmed(), zeilen.join("\n"));
+            QCOMPARE(f.TxtCaret(5), 0);
+            QVERIFY(!f.TxtKoerper->textCursor().hasSelection());
+            QCOMPARE(f.TxtKoerper->verticalScrollBar()->value(), 0);
+            QVERIFY(!f.TxtKoerper->document()->isUndoAvailable());
+            QVERIFY(!f.TxtKoerper->document()->isModified());
+            // read to the end, and back to the list
+            t.taste(f.TxtKoerper, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(f.TxtCaret(5) > 0);
+            QTRY_VERIFY(f.TxtKoerper->verticalScrollBar()->value() > 0);
+            if (mal == 0) {
+                t.taste(f.TxtKoerper, Qt::Key_Escape);
+                QTRY_VERIFY(f.LstMails->hasFocus());
+            }
+        }
+        t.taste(f.TxtKoerper, Qt::Key_R);
+        QTRY_VERIFY(f.Schreibzustand());
+        const QString zitat = f.TxtText(5);
+        QCOMPARE(f.TxtCaret(5), 0);
+        f.TxtKoerper->setFocus();
+        QTest::keyClicks(f.TxtKoerper, "Gut.");
+        QCOMPARE(f.TxtText(5), "Gut." + zitat);
+        QTest::keyClick(f.TxtKoerper, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!f.TxtText(5).startsWith("Gut."));
+        QVERIFY(f.TxtText(5).endsWith(zitat));
     }
 
     // A mail that vanished since the list was built: the message, and back to the list.
