@@ -37,20 +37,28 @@ QString AbsaetzeBuendeln(QStringView text, int zeilenJeAbsatz)
     char16_t* z = reinterpret_cast<char16_t*>(aus.data());
     const char16_t* t = text.utf16();
     const qsizetype n = text.size();
-    const Zeichensuche umbruch(u"\r\n\u2029");
     int zeilen = 0;  // line breaks in the current paragraph
-    qsizetype i = 0;
-    while (i < n) {
-        // the line up to its break in one piece
-        qsizetype ende = umbruch.ab(text, i);
-        if (ende < 0)
-            ende = n;
-        std::memcpy(z, t + i, size_t(ende - i) * sizeof(char16_t));
-        z += ende - i;
-        if (ende == n)
-            break;
-        i = ende + 1;
-        if (t[ende] == u'\r' && i < n && t[i] == u'\n')
+    for (qsizetype i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+        // eight units without a line break at a time
+        if (n - i >= 8) {
+            const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            const __m128i umbruch = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(acht, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(acht, _mm_set1_epi16('\r'))),
+                                                 _mm_cmpeq_epi16(acht, _mm_set1_epi16(short(0x2029))));
+            if (_mm_movemask_epi8(umbruch) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(z), acht);
+                z += 8;
+                i += 7;
+                continue;
+            }
+        }
+#endif
+        const char16_t c = t[i];
+        if (c != u'\n' && c != u'\r' && c != u'\u2029') {
+            *z++ = c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < n && t[i + 1] == u'\n')
             ++i;
         if (++zeilen < zeilenJeAbsatz) {
             *z++ = u'\u2028';

@@ -176,6 +176,8 @@ private slots:
         QTest::newRow("CR am Ende") << "a\r" << u"a\u2028"_qs;
         QTest::newRow("LF CR") << "a\n\rb" << u"a\u2028\u2029b"_qs;
         QTest::newRow("lange Zeilen") << lang + "\r\n" + lang + "\n" + lang << lang + u"\u2028"_qs + lang + u"\u2029"_qs + lang;
+        QTest::newRow("ungerade Längen") << "abcdefghijklm\r\nnopqrstuvw\nxyz0123456789ABC\rD\r\n"
+                                          << u"abcdefghijklm\u2028nopqrstuvw\u2029xyz0123456789ABC\u2028D\u2029"_qs;
     }
     void absaetzeBuendeln()
     {
