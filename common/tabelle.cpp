@@ -212,7 +212,10 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
         const quint64 hier = kandidaten.empty() ? 0 : AnfangVon(t.sliced(p)).wert;
         for (const auto& [a, eintrag] : kandidaten) {
             const TabellenEintrag& e = *eintrag;
-            if ((hier & a.maske) != a.wert || !StehtBei(t, p, e.suche))
+            // the first four units are compared with the packed beginning, only the rest of a
+            // longer search text one by one
+            if ((hier & a.maske) != a.wert || t.size() - p < e.suche.size() ||
+                (e.suche.size() > 4 && !StehtBei(t, p, e.suche)))
                 continue;
             if (!geaendert) {
                 geaendert = true;

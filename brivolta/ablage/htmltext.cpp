@@ -301,8 +301,11 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
     const Zeichensuche zeilenende(u"\r\n");
     qsizetype anfang = 0;
     while (anfang <= n) {
-        qsizetype ende = zeilenende.ab(t, anfang);
-        if (ende < 0)
+        // a short line's end is read directly, a long one's searched
+        qsizetype ende = anfang;
+        for (const qsizetype nah = qMin(n, anfang + 16); ende < nah && t[ende] != QLatin1Char('\r') && t[ende] != QLatin1Char('\n');)
+            ++ende;
+        if (ende == anfang + 16 && ende < n && (ende = zeilenende.ab(t, ende)) < 0)
             ende = n;
         qsizetype a = anfang, e = ende;
         while (a < e && IstRand(t[a]))
