@@ -210,16 +210,19 @@ QString TagsEntfernen(QString html)
     qsizetype i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        // text without "<" or ">" eight units at a time
+        // text without "<" or ">" eight units at a time, then the units before the next of them
         if (n - i >= 8) {
             const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
             const __m128i spitzen = _mm_or_si128(_mm_cmpeq_epi16(acht, _mm_set1_epi16('<')), _mm_cmpeq_epi16(acht, _mm_set1_epi16('>')));
-            if (_mm_movemask_epi8(spitzen) == 0) {
+            const int maske = _mm_movemask_epi8(spitzen);
+            if (maske == 0) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel), acht);
                 ziel += 8;
                 i += 8;
                 continue;
             }
+            for (const qsizetype spitze = i + __builtin_ctz(unsigned(maske)) / 2; i < spitze;)
+                *ziel++ = t[i++];
         }
 #endif
         const char16_t c = t[i].unicode();
