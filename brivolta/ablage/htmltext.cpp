@@ -285,12 +285,19 @@ qsizetype ZeilenendeIn(const char* b, qsizetype von, qsizetype n)
 QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArray* ergebnisUtf8)
 {
     static const QString bruchstuecke = QStringLiteral("500=110");
-    QString aus;
-    aus.reserve(text.size());
+    // The results are written into room made at once: a kept line gains at most its CR LF and
+    // the empty line after "Grafik", never more than half the units (or bytes) it came from.
+    QString aus(text.size() + text.size() / 2 + 8, Qt::Uninitialized);
+    QChar* az = aus.data();
+    char* bz = nullptr;
     if (ergebnisUtf8) {
-        ergebnisUtf8->clear();
-        ergebnisUtf8->reserve(utf8.size() + utf8.size() / 8);
+        ergebnisUtf8->resize(utf8.size() + utf8.size() / 2 + 8);
+        bz = ergebnisUtf8->data();
     }
+    auto zeilenende = [](auto*& z) {
+        *z++ = '\r';
+        *z++ = '\n';
+    };
     // A place in the bytes is the place in the text plus the bytes that the characters before it
     // have beyond one each. Only a kept line is looked up in the bytes; a dropped line adds no
     // such bytes when it is empty or a piece of "500=110", and as a repeat it adds what its equal,
@@ -301,14 +308,14 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
     const QStringView t(text);
     const qsizetype n = t.size();
     QStringView vorige;  // the line written last: no line follows its equal, whatever stood between
-    const Zeichensuche zeilenende(u"\r\n");
+    const Zeichensuche umbruch(u"\r\n");
     qsizetype anfang = 0;
     while (anfang <= n) {
         // a short line's end is read directly, a long one's searched
         qsizetype ende = anfang;
         for (const qsizetype nah = qMin(n, anfang + 16); ende < nah && t[ende] != QLatin1Char('\r') && t[ende] != QLatin1Char('\n');)
             ++ende;
-        if (ende == anfang + 16 && ende < n && (ende = zeilenende.ab(t, ende)) < 0)
+        if (ende == anfang + 16 && ende < n && (ende = umbruch.ab(t, ende)) < 0)
             ende = n;
         qsizetype a = anfang, e = ende;
         while (a < e && IstRand(t[a]))
@@ -318,19 +325,23 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
         const QStringView zeile = t.mid(a, e - a);
         const bool bruchstueck = zeile.isEmpty() || (zeile.size() <= bruchstuecke.size() && bruchstuecke.contains(zeile));
         if (!bruchstueck && zeile != vorige) {
-            aus += zeile;
-            aus += QLatin1String("\r\n");
+            std::memcpy(az, zeile.data(), size_t(zeile.size()) * sizeof(QChar));
+            az += zeile.size();
+            zeilenende(az);
             const bool grafik = zeile == QLatin1String("Grafik");
             if (grafik)
-                aus += QLatin1String("\r\n");
-            if (ergebnisUtf8) {
+                zeilenende(az);
+            if (bz) {
                 // No byte of a longer character is CR or LF: the line's end in the bytes is the
                 // first of them from its place in the text plus `mehr` on.
                 const qsizetype bende = ZeilenendeIn(b, ende + mehr, bn);
                 const qsizetype von = a + mehr, bis = bende - (ende - e);
                 Q_ASSERT(von <= bis && bis <= bn);  // `utf8` is the UTF-8 form of the text
-                ergebnisUtf8->append(b + von, bis - von);
-                ergebnisUtf8->append(grafik ? "\r\n\r\n" : "\r\n");
+                std::memcpy(bz, b + von, size_t(bis - von));
+                bz += bis - von;
+                zeilenende(bz);
+                if (grafik)
+                    zeilenende(bz);
                 mehrVorige = bende - (ende + mehr);
                 mehr += mehrVorige;
             }
@@ -344,6 +355,9 @@ QString ZeilenFilternMitUtf8(const QString& text, QByteArrayView utf8, QByteArra
             ++ende;
         anfang = ende + 1;
     }
+    aus.truncate(az - aus.constData());
+    if (ergebnisUtf8)
+        ergebnisUtf8->truncate(bz - ergebnisUtf8->constData());
     return aus;
 }
 }  // namespace
