@@ -12,6 +12,38 @@ const char16_t hoch[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x202
                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The character of two to four bytes that begins at p[i] (a byte of 0x80 or more): the number
+// of its bytes, its value in `wert`; 0 when the bytes there are no UTF-8 (overlong forms and
+// surrogates included), -1 when the text ends inside it.
+inline int LangesZeichen(const unsigned char* p, qsizetype i, qsizetype n, char32_t& wert)
+{
+    const unsigned char c = p[i];
+    int folge;
+    if (c >= 0xC2 && c <= 0xDF) {
+        folge = 1;
+        wert = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        folge = 2;
+        wert = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        folge = 3;
+        wert = c & 0x07;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k <= folge; ++k) {
+        if (i + k >= n)
+            return -1;
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+        wert = (wert << 6) | (p[i + k] & 0x3F);
+    }
+    if ((folge == 2 && (wert < 0x800 || (wert >= 0xD800 && wert <= 0xDFFF))) ||
+        (folge == 3 && (wert < 0x10000 || wert > 0x10FFFF)))
+        return 0;
+    return folge + 1;
+}
 }
 
 bool IstUtf8(QByteArrayView bytes, bool abgeschnitten)
@@ -31,31 +63,11 @@ bool IstUtf8(QByteArrayView bytes, bool abgeschnitten)
             ++i;
             continue;
         }
-        int folge;
         char32_t wert;
-        if (c >= 0xC2 && c <= 0xDF) {
-            folge = 1;
-            wert = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            folge = 2;
-            wert = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            folge = 3;
-            wert = c & 0x07;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= folge; ++k) {
-            if (i + k >= n)
-                return abgeschnitten;  // cut inside the last character
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            wert = (wert << 6) | (p[i + k] & 0x3F);
-        }
-        if ((folge == 2 && (wert < 0x800 || (wert >= 0xD800 && wert <= 0xDFFF))) ||
-            (folge == 3 && (wert < 0x10000 || wert > 0x10FFFF)))
-            return false;
-        i += folge + 1;
+        const int laenge = LangesZeichen(p, i, n, wert);
+        if (laenge <= 0)
+            return laenge < 0 && abgeschnitten;  // (-1: cut inside the last character)
+        i += laenge;
     }
     return true;
 }
@@ -133,29 +145,9 @@ bool Utf8Lesen(QByteArrayView bytes, QString& aus)
             ++i;
             continue;
         }
-        int folge;
         char32_t wert;
-        if (c >= 0xC2 && c <= 0xDF) {
-            folge = 1;
-            wert = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            folge = 2;
-            wert = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            folge = 3;
-            wert = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i <= folge)
-            return false;
-        for (int k = 1; k <= folge; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            wert = (wert << 6) | (p[i + k] & 0x3F);
-        }
-        if ((folge == 2 && (wert < 0x800 || (wert >= 0xD800 && wert <= 0xDFFF))) ||
-            (folge == 3 && (wert < 0x10000 || wert > 0x10FFFF)))
+        const int laenge = LangesZeichen(p, i, n, wert);
+        if (laenge <= 0)
             return false;
         if (wert >= 0x10000) {
             *z++ = QChar::highSurrogate(wert);
@@ -163,7 +155,7 @@ bool Utf8Lesen(QByteArrayView bytes, QString& aus)
         } else {
             *z++ = char16_t(wert);
         }
-        i += folge + 1;
+        i += laenge;
     }
     aus.truncate(z - anfang);
     return true;
