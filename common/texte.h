@@ -38,8 +38,8 @@ inline qsizetype NaechsteStelle(QStringView text, QChar c, qsizetype von)
 // the places of interest (tags, entities, line breaks) lie close together, so the search is
 // started very often and must cost little to start. Given `danach` too, only a place whose next
 // unit is one of those counts: a sweep for "</p>" and "<br>" then passes the other tags without
-// stopping. Up to eight units each it reads eight units of the text at a time; more are looked
-// for one by one.
+// stopping. With up to eight units of each kind it compares sixteen units of the text a round;
+// more are looked for one by one.
 class Zeichensuche {
 public:
     explicit Zeichensuche(QStringView gesucht, QStringView danach = {});
