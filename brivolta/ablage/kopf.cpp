@@ -18,11 +18,33 @@
 #include <iconv.h>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IstLeerraum(char c) { return c == ' ' || c == '\t'; }
 
-// Position of `nadel` in `heu` from `von` on, or -1. Jumps (memchr) from one occurrence of the
+// The first `c` in [p, ende), or nullptr: memchr, read sixteen bytes at a time in place, as the
+// head lines it is asked across are short (a library call would cost more than their bytes).
+inline const char* ZeichenIn(const char* p, const char* ende, char c)
+{
+#if defined(__SSE2__)
+    const __m128i gesucht = _mm_set1_epi8(c);
+    for (; ende - p >= 16; p += 16) {
+        const __m128i sechzehn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int maske = _mm_movemask_epi8(_mm_cmpeq_epi8(sechzehn, gesucht)))
+            return p + __builtin_ctz(unsigned(maske));
+    }
+#endif
+    for (; p < ende; ++p)
+        if (*p == c)
+            return p;
+    return nullptr;
+}
+
+// Position of `nadel` in `heu` from `von` on, or -1. Jumps (ZeichenIn) from one occurrence of the
 // needle's first byte that is not a line break or space to the next: several times faster than a
 // general search here, which matters for the 16000 bytes of every mail.
 qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
@@ -34,7 +56,7 @@ qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
     const char* anfang = heu.data();
     const char* ende = anfang + heu.size();
     for (const char* p = anfang + von + anker; ende - p >= n - anker;) {
-        p = static_cast<const char*>(std::memchr(p, nadel[anker], size_t(ende - p - (n - anker) + 1)));
+        p = ZeichenIn(p, ende - (n - anker) + 1, nadel[anker]);
         if (!p)
             return -1;
         const char* kandidat = p - anker;
@@ -347,7 +369,7 @@ Anlagentest AnlagenPruefen(QByteArrayView anfang)
                 break;
             pos = strich + 1;
         }
-        const char* zeilenende = static_cast<const char*>(std::memchr(anfang.data() + pos, '\n', size_t(anfang.size() - pos)));
+        const char* zeilenende = ZeichenIn(anfang.data() + pos, anfang.data() + anfang.size(), '\n');
         const qsizetype ende = zeilenende ? zeilenende - anfang.data() : anfang.size();
         QByteArrayView zeile = anfang.sliced(pos, ende - pos);
         pos = ende + 1;
