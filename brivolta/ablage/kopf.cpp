@@ -14,6 +14,7 @@
 #pragma pop_macro("signals")
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iconv.h>
 #include <memory>
@@ -114,26 +115,35 @@ struct Kopfcodec {
     }
 };
 
-// The value of the head line that begins with `marke` (the first such line; the head's first
-// line counts too), from behind the label to the end of the logical line, unfolded the standard
-// way: a line break before a space or tab is removed, the space or tab stays. `zeilenmarke` is
-// the label with CR LF before it. A folded value is kept in `speicher`. `gefunden` tells
-// whether the line exists.
-QByteArrayView FeldWert(QByteArrayView kopf, QByteArrayView zeilenmarke, QByteArray& speicher, bool& gefunden)
+// Where the values of the head lines that begin with the labels start (behind the label); -1 for
+// a label that no line begins with. The first such line counts, the head's first line too. One
+// pass over the line starts finds them all.
+template <size_t N> std::array<qsizetype, N> FeldAnfaenge(QByteArrayView kopf, const std::array<QByteArrayView, N>& marken)
 {
-    const QByteArrayView marke = zeilenmarke.sliced(2);
-    qsizetype anfang;
-    if (kopf.startsWith(marke)) {
-        anfang = marke.size();
-    } else {
-        const qsizetype i = Suchen(kopf, zeilenmarke);
-        if (i < 0) {
-            gefunden = false;
-            return {};
-        }
-        anfang = i + zeilenmarke.size();
-    }
-    gefunden = true;
+    std::array<qsizetype, N> anfang;
+    anfang.fill(-1);
+    size_t offen = N;
+    auto zeilePruefen = [&](qsizetype zeile) {
+        for (size_t k = 0; k < N; ++k)
+            if (anfang[k] < 0 && zeile < kopf.size() && kopf[zeile] == marken[k][0] && kopf.sliced(zeile).startsWith(marken[k])) {
+                anfang[k] = zeile + marken[k].size();
+                --offen;
+            }
+    };
+    zeilePruefen(0);
+    const char* b = kopf.data();
+    const char* ende = b + kopf.size();
+    for (const char* p = b; offen > 0 && (p = ZeichenIn(p, ende, '\n')); ++p)
+        if (p > b && p[-1] == '\r')
+            zeilePruefen(p + 1 - b);
+    return anfang;
+}
+
+// The value of a head line from `anfang` (behind its label, see FeldAnfaenge) to the end of the
+// logical line, unfolded the standard way: a line break before a space or tab is removed, the
+// space or tab stays. A folded value is kept in `speicher`.
+QByteArrayView FeldWert(QByteArrayView kopf, qsizetype anfang, QByteArray& speicher)
+{
     qsizetype ende = anfang;
     bool gefaltet = false;
     for (;;) {
@@ -242,9 +252,15 @@ GMimeParserOptions* Dekodieroptionen()
 
 void SteuerzeichenErsetzen(QString& s)
 {
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u' ';
+    // Read first: a value without control characters, nearly every one, is not copied away from
+    // the text it shares.
+    auto steuer = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    const qsizetype erstes = std::find_if(s.cbegin(), s.cend(), steuer) - s.cbegin();
+    if (erstes == s.size())
+        return;
+    for (QChar* c = s.data() + erstes; c != s.data() + s.size(); ++c)
+        if (steuer(*c))
+            *c = u' ';
 }
 
 struct Ersetzung {
@@ -659,12 +675,14 @@ Kopfwerte WerteLesen(QByteArrayView anfang, bool HatAnlagen, bool mitEmpfaenger)
     w.OhneKopf = false;
 
     Kopfcodec codec{kopf};
-    bool gefunden;
-    w.Absender = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "\r\nFrom: ", wertSpeicher, gefunden)));
+    const auto [von, an, betreffAnfang] =
+        FeldAnfaenge<3>(kopf, {QByteArrayView("From: "), QByteArrayView("To: "), QByteArrayView("Subject:")});
+    auto wert = [&](qsizetype anfang) { return anfang < 0 ? QByteArrayView() : FeldWert(kopf, anfang, wertSpeicher); };
+    w.Absender = KodierteWoerterAufloesen(codec.text(wert(von)));
     if (mitEmpfaenger)
-        w.Empfaenger = KodierteWoerterAufloesen(codec.text(FeldWert(kopf, "\r\nTo: ", wertSpeicher, gefunden)));
-    QByteArrayView betreff = FeldWert(kopf, "\r\nSubject:", wertSpeicher, gefunden);
-    if (!gefunden) {
+        w.Empfaenger = KodierteWoerterAufloesen(codec.text(wert(an)));
+    QByteArrayView betreff = wert(betreffAnfang);
+    if (betreffAnfang < 0) {
         w.Betreff = QStringLiteral("<ohne>");
         return w;
     }
