@@ -186,7 +186,7 @@ void SchrittAnwenden(const QList<TabellenEintrag>& eintraege, qsizetype von, qsi
         for (qsizetype i = von; i < bis; ++i)
             if (!zweite.contains(eintraege[i].suche[1]))
                 zweite += eintraege[i].suche[1];
-    const Zeichensuche naechsterOrt(anfaenge, zweite.size() <= 8 ? zweite : QString());
+    const Zeichensuche naechsterOrt(anfaenge, zweite.size() <= Zeichensuche::Vergleichbar ? zweite : QString());
     QString neu;
     QChar* ziel = nullptr;  // in place: where the result goes on
     bool geaendert = false;
@@ -252,7 +252,7 @@ void TabelleAufTextAnwenden(const QList<TabellenEintrag>& eintraege, QString& Wa
     for (const TabellenEintrag& e : eintraege)
         if (!e.suche.isEmpty() && !anfaenge.contains(e.suche[0]))
             anfaenge += e.suche[0];
-    if (anfaenge.size() <= 8 && Zeichensuche(anfaenge).ab(Wandeltext, 0) < 0)
+    if (anfaenge.size() <= Zeichensuche::Vergleichbar && Zeichensuche(anfaenge).ab(Wandeltext, 0) < 0)
         return;
     qsizetype von = 0;
     while (von < eintraege.size()) {

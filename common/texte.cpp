@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 QString LeerzeichenStutzen(const QString& text)
 {
     qsizetype a = 0, e = text.size();
@@ -38,20 +34,12 @@ QString AbsaetzeBuendeln(QStringView text, int zeilenJeAbsatz)
     const qsizetype n = text.size();
     int zeilen = 0;  // line breaks in the current paragraph
     for (qsizetype i = 0; i < n; ++i) {
-#if defined(__SSE2__)
         // eight units without a line break at a time
-        if (n - i >= 8) {
-            const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-            const __m128i umbruch = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(acht, _mm_set1_epi16('\n')), _mm_cmpeq_epi16(acht, _mm_set1_epi16('\r'))),
-                                                 _mm_cmpeq_epi16(acht, _mm_set1_epi16(short(0x2029))));
-            if (_mm_movemask_epi8(umbruch) == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(z), acht);
-                z += 8;
-                i += 7;
-                continue;
-            }
+        if (n - i >= 8 && AchtOhne(t + i, z, u'\n', u'\r', u'\u2029') == 8) {
+            z += 8;
+            i += 7;
+            continue;
         }
-#endif
         const char16_t c = t[i];
         if (c != u'\n' && c != u'\r' && c != u'\u2029') {
             *z++ = c;
@@ -93,10 +81,10 @@ Zeichensuche::Zeichensuche(QStringView gesucht, QStringView danach)
     : zeichen(gesucht.toString()), folgend(danach.toString())
 {
     // Unused places of the eight hold the first unit again: a search may compare all eight.
-    for (qsizetype k = 0; k < 8 && !zeichen.isEmpty(); ++k)
+    for (qsizetype k = 0; k < Vergleichbar && !zeichen.isEmpty(); ++k)
         std::fill(std::begin(muster[k]), std::end(muster[k]), zeichen[k < zeichen.size() ? k : 0].unicode());
-    for (qsizetype k = 0; k < qMin<qsizetype>(folgend.size(), 8); ++k)
-        std::fill(std::begin(muster[8 + k]), std::end(muster[8 + k]), folgend[k].unicode());
+    for (qsizetype k = 0; k < qMin(folgend.size(), Vergleichbar); ++k)
+        std::fill(std::begin(muster[Vergleichbar + k]), std::end(muster[Vergleichbar + k]), folgend[k].unicode());
 }
 
 #if defined(__SSE2__)
@@ -113,9 +101,9 @@ template <int A> qsizetype Achtweise(const char16_t* t, qsizetype& p, qsizetype 
             treffer = _mm_or_si128(treffer, _mm_cmpeq_epi16(acht, _mm_load_si128(muster + k)));
         if (folgende > 0 && _mm_movemask_epi8(treffer)) {
             const __m128i naechste = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1));
-            __m128i passt = _mm_cmpeq_epi16(naechste, _mm_load_si128(muster + 8));
+            __m128i passt = _mm_cmpeq_epi16(naechste, _mm_load_si128(muster + Zeichensuche::Vergleichbar));
             for (int k = 1; k < folgende; ++k)
-                passt = _mm_or_si128(passt, _mm_cmpeq_epi16(naechste, _mm_load_si128(muster + 8 + k)));
+                passt = _mm_or_si128(passt, _mm_cmpeq_epi16(naechste, _mm_load_si128(muster + Zeichensuche::Vergleichbar + k)));
             treffer = _mm_and_si128(treffer, passt);
         }
         return unsigned(_mm_movemask_epi8(treffer));
@@ -139,7 +127,7 @@ qsizetype Zeichensuche::ab(QStringView text, qsizetype von) const
     const int anzahl = int(zeichen.size()), folgende = int(folgend.size());
     qsizetype p = qMax<qsizetype>(von, 0);
 #if defined(__SSE2__)
-    if (anzahl >= 1 && anzahl <= 8 && folgende <= 8) {
+    if (anzahl >= 1 && anzahl <= Vergleichbar && folgende <= Vergleichbar) {
         const auto* m = reinterpret_cast<const __m128i*>(muster);
         qsizetype gefunden = -1;
         switch (anzahl) {

@@ -3,6 +3,12 @@
 
 #include <QString>
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Strips leading and trailing space characters (only spaces, not tabs or line breaks).
 QString LeerzeichenStutzen(const QString& text);
 
@@ -38,15 +44,39 @@ inline qsizetype NaechsteStelle(QStringView text, QChar c, qsizetype von)
 // the places of interest (tags, entities, line breaks) lie close together, so the search is
 // started very often and must cost little to start. Given `danach` too, only a place whose next
 // unit is one of those counts: a sweep for "</p>" and "<br>" then passes the other tags without
-// stopping. With up to eight units of each kind it compares sixteen units of the text a round;
-// more are looked for one by one.
+// stopping. With up to `Vergleichbar` units of each kind it compares sixteen units of the text a
+// round; more are looked for one by one.
 class Zeichensuche {
 public:
+    static constexpr qsizetype Vergleichbar = 8;
     explicit Zeichensuche(QStringView gesucht, QStringView danach = {});
     // The first place from `von` on that holds one of the units, -1 when there is none.
     qsizetype ab(QStringView text, qsizetype von) const;
 
 private:
     QString zeichen, folgend;
-    alignas(16) char16_t muster[16][8] = {};  // each unit looked for eight times, then each next one
+    alignas(16) char16_t muster[2 * Vergleichbar][8] = {};  // each unit looked for eight times, then each next one
 };
+
+// A pass over a long text that stops only at a few units (a tag's brackets, line breaks) takes
+// the eight units at `s` in one piece when none of them is one of `zeichen`: it copies them to
+// `ziel` (which may lie behind `s` in the same text) and answers 8. Otherwise nothing is copied,
+// and the answer is the number of units before the first one that is.
+template <typename... Z> inline int AchtOhne(const char16_t* s, char16_t* ziel, Z... zeichen)
+{
+#if defined(__SSE2__)
+    const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i treffer = _mm_setzero_si128();
+    ((treffer = _mm_or_si128(treffer, _mm_cmpeq_epi16(acht, _mm_set1_epi16(short(zeichen))))), ...);
+    if (const int maske = _mm_movemask_epi8(treffer))
+        return __builtin_ctz(unsigned(maske)) / 2;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel), acht);
+    return 8;
+#else
+    for (int k = 0; k < 8; ++k)
+        if (((s[k] == zeichen) || ...))
+            return k;
+    std::memmove(ziel, s, 8 * sizeof(char16_t));
+    return 8;
+#endif
+}

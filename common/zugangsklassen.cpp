@@ -1,6 +1,5 @@
 #include "zugangsklassen.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLineEdit>

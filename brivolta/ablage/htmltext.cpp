@@ -7,9 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 // Stand-ins for "<" and ">" that came from entities: noncharacters, which no mail carries.
@@ -209,22 +206,17 @@ QString TagsEntfernen(QString html)
 
     qsizetype i = 0;
     while (i < n) {
-#if defined(__SSE2__)
         // text without "<" or ">" eight units at a time, then the units before the next of them
         if (n - i >= 8) {
-            const __m128i acht = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-            const __m128i spitzen = _mm_or_si128(_mm_cmpeq_epi16(acht, _mm_set1_epi16('<')), _mm_cmpeq_epi16(acht, _mm_set1_epi16('>')));
-            const int maske = _mm_movemask_epi8(spitzen);
-            if (maske == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(ziel), acht);
+            const int frei = AchtOhne(reinterpret_cast<const char16_t*>(t + i), reinterpret_cast<char16_t*>(ziel), u'<', u'>');
+            if (frei == 8) {
                 ziel += 8;
                 i += 8;
                 continue;
             }
-            for (const qsizetype spitze = i + __builtin_ctz(unsigned(maske)) / 2; i < spitze;)
+            for (const qsizetype spitze = i + frei; i < spitze;)
                 *ziel++ = t[i++];
         }
-#endif
         const char16_t c = t[i].unicode();
         if (c == u'>') {
             *ziel++ = QLatin1Char(' ');

@@ -51,8 +51,12 @@ Ref<GMimeStream> Dekodiert(GMimePart* teil)
         QByteArray kodiert(qsizetype(laenge), Qt::Uninitialized);
         g_mime_stream_reset(roh);
         qsizetype gelesen = 0;
-        for (ssize_t n = 1; gelesen < kodiert.size() && n > 0; gelesen += qMax<ssize_t>(n, 0))
-            n = g_mime_stream_read(roh, kodiert.data() + gelesen, size_t(kodiert.size() - gelesen));
+        while (gelesen < kodiert.size()) {
+            const ssize_t n = g_mime_stream_read(roh, kodiert.data() + gelesen, size_t(kodiert.size() - gelesen));
+            if (n <= 0)
+                break;  // a file cut short: what was read is decoded
+            gelesen += n;
+        }
         GMimeEncoding zustand;
         g_mime_encoding_init_decode(&zustand, art);
         const size_t platz = g_mime_encoding_outlen(&zustand, size_t(gelesen)) + g_mime_encoding_outlen(&zustand, 0);
