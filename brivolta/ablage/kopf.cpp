@@ -45,26 +45,43 @@ inline const char* ZeichenIn(const char* p, const char* ende, char c)
     return nullptr;
 }
 
-// Position of `nadel` in `heu` from `von` on, or -1. Jumps (ZeichenIn) from one occurrence of the
-// needle's first byte that is not a line break or space to the next: several times faster than a
-// general search here, which matters for the 16000 bytes of every mail.
+// The first place in [p, ende) where the bytes `a` and `b` stand one behind the other, or nullptr:
+// sixteen places at a time in place.
+inline const char* PaarIn(const char* p, const char* ende, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i erstes = _mm_set1_epi8(a), zweites = _mm_set1_epi8(b);
+    for (; ende - p >= 17; p += 16) {
+        const __m128i hier = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i dahinter = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i beide = _mm_and_si128(_mm_cmpeq_epi8(hier, erstes), _mm_cmpeq_epi8(dahinter, zweites));
+        if (const int maske = _mm_movemask_epi8(beide))
+            return p + __builtin_ctz(unsigned(maske));
+    }
+#endif
+    for (; ende - p >= 2; ++p)
+        if (p[0] == a && p[1] == b)
+            return p;
+    return nullptr;
+}
+
+// Position of `nadel` (two bytes or more) in `heu` from `von` on, or -1. Jumps (PaarIn) from one
+// occurrence of a pair of the needle's bytes to the next: its second and third byte where it has
+// three, so that the search for an empty line ("\r\n\r\n") passes every other line end without
+// stopping. Several times faster than a general search here, which matters for every mail listed.
 qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
 {
     const qsizetype n = nadel.size();
-    qsizetype anker = 0;
-    while (anker < n - 1 && (nadel[anker] == '\r' || nadel[anker] == '\n' || nadel[anker] == ' '))
-        ++anker;
+    Q_ASSERT(n >= 2);
+    const qsizetype paar = n >= 3 ? 1 : 0;
     const char* anfang = heu.data();
-    const char* ende = anfang + heu.size();
-    for (const char* p = anfang + von + anker; ende - p >= n - anker;) {
-        p = ZeichenIn(p, ende - (n - anker) + 1, nadel[anker]);
+    const char* ende = anfang + heu.size() - n + paar + 2;  // the pair lies before this
+    for (const char* p = anfang + von + paar; ende - p >= 2;) {
+        p = PaarIn(p, ende, nadel[paar], nadel[paar + 1]);
         if (!p)
             return -1;
-        const char* kandidat = p - anker;
-        qsizetype k = 0;
-        while (k < n && kandidat[k] == nadel[k])
-            ++k;
-        if (k == n)
+        const char* kandidat = p - paar;
+        if (std::memcmp(kandidat, nadel.data(), size_t(n)) == 0)
             return kandidat - anfang;
         ++p;
     }
@@ -73,13 +90,14 @@ qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
 
 // The head bytes of a mail: everything before the first empty line, including the CR that ends
 // the last head line. A file whose first line ends in LF alone has its head converted to CR LF
-// (kept in `speicher`). Empty when there is no empty line within the bytes.
-QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher)
+// (kept in `speicher`). Empty when there is no empty line within the bytes. `leerzeile`: where
+// the first CR LF CR LF stands behind the byte order mark, when the caller has found it already.
+QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher, qsizetype leerzeile = -1)
 {
     // A byte order mark is no part of the first head line.
     if (anfang.startsWith("\xEF\xBB\xBF"))
         anfang = anfang.sliced(3);
-    const qsizetype p = Suchen(anfang, "\r\n\r\n");
+    const qsizetype p = leerzeile >= 0 ? leerzeile : Suchen(anfang, "\r\n\r\n");
     if (p >= 0)
         return anfang.first(p + 1);
     const qsizetype lf = anfang.indexOf('\n');
@@ -660,13 +678,14 @@ QString KodierteWoerterAufloesen(const QString& wert)
 }
 
 namespace {
-// The values from the bytes, with the attachment test already made.
-Kopfwerte WerteLesen(QByteArrayView anfang, bool HatAnlagen, bool mitEmpfaenger)
+// The values from the bytes, with the attachment test already made (and the head's end found, see
+// KopfBytes).
+Kopfwerte WerteLesen(QByteArrayView anfang, bool HatAnlagen, bool mitEmpfaenger, qsizetype leerzeile = -1)
 {
     Kopfwerte w;
     w.HatAnlagen = HatAnlagen;
     QByteArray kopfSpeicher, wertSpeicher;
-    const QByteArrayView kopf = KopfBytes(anfang, kopfSpeicher);
+    const QByteArrayView kopf = KopfBytes(anfang, kopfSpeicher, leerzeile);
     const bool nurLeerraum = std::all_of(kopf.begin(), kopf.end(), [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n';
     });
@@ -713,12 +732,13 @@ bool KopfwerteAusAnfang(QByteArrayView teil, Kopfwerte& werte, bool mitEmpfaenge
     // change the first CR LF CR LF; a head ended by LF alone is only known from all of them),
     // and the attachment test must be decided by it.
     const QByteArrayView ohneMarke = teil.startsWith("\xEF\xBB\xBF") ? teil.sliced(3) : teil;
-    if (Suchen(ohneMarke, "\r\n\r\n") < 0)
+    const qsizetype leerzeile = Suchen(ohneMarke, "\r\n\r\n");
+    if (leerzeile < 0)
         return false;
     const Anlagentest anlagen = AnlagenPruefen(teil);
     if (!anlagen.imOberstenKopf)
         return false;
-    werte = WerteLesen(teil, anlagen.angekuendigt, mitEmpfaenger);
+    werte = WerteLesen(teil, anlagen.angekuendigt, mitEmpfaenger, leerzeile);
     return true;
 }
 
