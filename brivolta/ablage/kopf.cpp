@@ -45,22 +45,25 @@ inline const char* ZeichenIn(const char* p, const char* ende, char c)
     return nullptr;
 }
 
-// The first place in [p, ende) where the bytes `a` and `b` stand one behind the other, or nullptr:
-// sixteen places at a time in place.
-inline const char* PaarIn(const char* p, const char* ende, char a, char b)
+// The first place in [p, ende) where the byte `a` stands before one of the bytes `b` (both within
+// the range), or nullptr: sixteen places at a time in place. With `a` a line feed it finds the
+// next line that begins with one of `b` and passes the others without stopping.
+template <size_t N> inline const char* PaarIn(const char* p, const char* ende, char a, const std::array<char, N>& b)
 {
 #if defined(__SSE2__)
-    const __m128i erstes = _mm_set1_epi8(a), zweites = _mm_set1_epi8(b);
+    const __m128i erstes = _mm_set1_epi8(a);
     for (; ende - p >= 17; p += 16) {
         const __m128i hier = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i dahinter = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i beide = _mm_and_si128(_mm_cmpeq_epi8(hier, erstes), _mm_cmpeq_epi8(dahinter, zweites));
-        if (const int maske = _mm_movemask_epi8(beide))
+        __m128i zweites = _mm_cmpeq_epi8(dahinter, _mm_set1_epi8(b[0]));
+        for (size_t k = 1; k < N; ++k)
+            zweites = _mm_or_si128(zweites, _mm_cmpeq_epi8(dahinter, _mm_set1_epi8(b[k])));
+        if (const int maske = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(hier, erstes), zweites)))
             return p + __builtin_ctz(unsigned(maske));
     }
 #endif
     for (; ende - p >= 2; ++p)
-        if (p[0] == a && p[1] == b)
+        if (p[0] == a && std::find(b.begin(), b.end(), p[1]) != b.end())
             return p;
     return nullptr;
 }
@@ -77,7 +80,7 @@ qsizetype Suchen(QByteArrayView heu, QByteArrayView nadel, qsizetype von = 0)
     const char* anfang = heu.data();
     const char* ende = anfang + heu.size() - n + paar + 2;  // the pair lies before this
     for (const char* p = anfang + von + paar; ende - p >= 2;) {
-        p = PaarIn(p, ende, nadel[paar], nadel[paar + 1]);
+        p = PaarIn<1>(p, ende, nadel[paar], {nadel[paar + 1]});
         if (!p)
             return -1;
         const char* kandidat = p - paar;
@@ -140,10 +143,13 @@ template <size_t N> std::array<qsizetype, N> FeldAnfaenge(QByteArrayView kopf, c
 {
     std::array<qsizetype, N> anfang;
     anfang.fill(-1);
+    std::array<char, N> ersteZeichen;
+    for (size_t k = 0; k < N; ++k)
+        ersteZeichen[k] = marken[k][0];
     size_t offen = N;
     auto zeilePruefen = [&](qsizetype zeile) {
         for (size_t k = 0; k < N; ++k)
-            if (anfang[k] < 0 && zeile < kopf.size() && kopf[zeile] == marken[k][0] && kopf.sliced(zeile).startsWith(marken[k])) {
+            if (anfang[k] < 0 && kopf.sliced(zeile).startsWith(marken[k])) {
                 anfang[k] = zeile + marken[k].size();
                 --offen;
             }
@@ -151,7 +157,8 @@ template <size_t N> std::array<qsizetype, N> FeldAnfaenge(QByteArrayView kopf, c
     zeilePruefen(0);
     const char* b = kopf.data();
     const char* ende = b + kopf.size();
-    for (const char* p = b; offen > 0 && (p = ZeichenIn(p, ende, '\n')); ++p)
+    // Only the lines that begin with a label's first letter are looked at.
+    for (const char* p = b; offen > 0 && (p = PaarIn(p, ende, '\n', ersteZeichen)); ++p)
         if (p > b && p[-1] == '\r')
             zeilePruefen(p + 1 - b);
     return anfang;
@@ -396,6 +403,14 @@ Anlagentest AnlagenPruefen(QByteArrayView anfang)
     QByteArray feld;  // the Content field being read, its continuation lines joined
     qsizetype pos = 0;
     while (pos < anfang.size()) {
+        if (imKopf && pos > 0 && feld.isEmpty()) {
+            // Outside a Content field only the lines that begin with a C and the empty line
+            // matter: the others are passed without a look.
+            const char* naechste = PaarIn<4>(anfang.data() + pos - 1, anfang.data() + anfang.size(), '\n', {'C', 'c', '\r', '\n'});
+            if (!naechste)
+                break;
+            pos = naechste + 1 - anfang.data();
+        }
         if (!imKopf) {
             // In a body only a boundary line matters: the head of the next part follows it.
             const qsizetype strich = Suchen(anfang, "\n--", pos - 1);
