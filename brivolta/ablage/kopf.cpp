@@ -115,6 +115,21 @@ QByteArrayView KopfBytes(QByteArrayView anfang, QByteArray& speicher, qsizetype 
     return speicher;
 }
 
+// True when no byte is 0x80 or above; eight bytes at a time.
+bool NurAscii(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    const char* ende = p + bytes.size();
+    quint64 acht, oder = 0;
+    for (; ende - p >= 8; p += 8) {
+        std::memcpy(&acht, p, 8);
+        oder |= acht;
+    }
+    for (; p < ende; ++p)
+        oder |= static_cast<unsigned char>(*p);
+    return (oder & 0x8080808080808080ULL) == 0;
+}
+
 // Bytes of a head as text: UTF-8 when the head is valid UTF-8, Windows-1252 otherwise.
 struct Kopfcodec {
     QByteArrayView kopf;
@@ -122,13 +137,7 @@ struct Kopfcodec {
 
     QString text(QByteArrayView bytes)
     {
-        bool ascii = true;
-        for (char c : bytes)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii)
+        if (NurAscii(bytes))
             return QString::fromLatin1(bytes);
         if (utf8 < 0)
             utf8 = IstUtf8(kopf) ? 1 : 0;
@@ -280,7 +289,21 @@ void SteuerzeichenErsetzen(QString& s)
     // Read first: a value without control characters, nearly every one, is not copied away from
     // the text it shares.
     auto steuer = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-    const qsizetype erstes = std::find_if(s.cbegin(), s.cend(), steuer) - s.cbegin();
+    qsizetype erstes = 0;
+#if defined(__SSE2__)
+    // eight units at a time: below 0x20 where 0x20 minus the unit stays above 0, or 0x7F
+    const auto* u = reinterpret_cast<const __m128i*>(s.constData());
+    const __m128i raum = _mm_set1_epi16(0x20), loeschen = _mm_set1_epi16(0x7F);
+    for (; s.size() - erstes >= 8; erstes += 8, ++u) {
+        const __m128i acht = _mm_loadu_si128(u);
+        const __m128i treffer = _mm_or_si128(_mm_cmpeq_epi16(acht, loeschen),
+                                             _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(raum, acht), _mm_setzero_si128()),
+                                                           _mm_set1_epi16(-1)));
+        if (_mm_movemask_epi8(treffer))
+            break;
+    }
+#endif
+    erstes = std::find_if(s.cbegin() + erstes, s.cend(), steuer) - s.cbegin();
     if (erstes == s.size())
         return;
     for (QChar* c = s.data() + erstes; c != s.data() + s.size(); ++c)
@@ -550,7 +573,10 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
 {
     ergebnis.clear();
     ergebnis.reserve(wert.size());
-    QByteArray stau;  // bytes of adjacent words of one charset, decoded together
+    // Bytes of adjacent words of one charset, decoded together. A word gives fewer bytes than
+    // its text has units, so the room taken here is never outgrown.
+    QByteArray stau;
+    stau.reserve(wert.size());
     Zeichensatz stauZeichensatz = Zeichensatz::Unbekannt;
     auto stauLeeren = [&]() -> bool {
         if (stau.isEmpty())
@@ -559,17 +585,25 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
         // in the subject of the opened mail): such a value goes there.
         if (stau.contains('\0'))
             return false;
+        // Decoded straight behind the result: neither charset gives more units than bytes.
+        const qsizetype bisher = ergebnis.size();
+        ergebnis.resize(bisher + stau.size());
+        QChar* z = ergebnis.data() + bisher;
         if (stauZeichensatz == Zeichensatz::Utf8) {
             if (!IstUtf8(stau))
                 return false;
-            ergebnis += QString::fromUtf8(stau);
+            // as QString::fromUtf8: a byte order mark at the start is dropped
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            z = utf8.appendToBuffer(z, stau);
         } else {
             for (const char undefiniert : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'})
                 if (stau.contains(undefiniert))
                     return false;
-            ergebnis += Win1252Dekodieren(stau);
+            for (char c : std::as_const(stau))
+                *z++ = Win1252Zeichen(static_cast<unsigned char>(c));
         }
-        stau.clear();
+        ergebnis.truncate(z - ergebnis.constData());
+        stau.resize(0);
         return true;
     };
 
@@ -606,7 +640,10 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
         // GMime's rules (it keeps some of them as they stand).
         if (text.isEmpty() || (ende < wert.size() && wert[ende] == u'?'))
             return false;
-        QByteArray bytes;
+        if (zs != stauZeichensatz && !stauLeeren())
+            return false;
+        stauZeichensatz = zs;
+        // The word's bytes go straight into the bytes of its charset.
         if (basis64) {
             // Unpadded text: GMime drops an incomplete group of four, Qt decodes it.
             if (text.size() % 4 != 0)
@@ -615,31 +652,26 @@ bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
                 QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!dekodiert)
                 return false;
-            bytes = *dekodiert;
+            stau += *dekodiert;
         } else {
-            bytes.reserve(text.size());
             for (qsizetype k = 0; k < text.size(); ++k) {
                 const QChar c = text[k];
                 if (c == u'_') {
-                    bytes += ' ';
+                    stau += ' ';
                 } else if (c == u'=') {
                     const int h = k + 2 < text.size() ? Hexwert(text[k + 1]) : -1;
                     const int l = k + 2 < text.size() ? Hexwert(text[k + 2]) : -1;
                     if (h < 0 || l < 0)
                         return false;
-                    bytes += char(h * 16 + l);
+                    stau += char(h * 16 + l);
                     k += 2;
                 } else if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
-                    bytes += char(c.unicode());
+                    stau += char(c.unicode());
                 } else {
                     return false;
                 }
             }
         }
-        if (zs != stauZeichensatz && !stauLeeren())
-            return false;
-        stau += bytes;
-        stauZeichensatz = zs;
         nachWort = true;
         i = ende;
     }
