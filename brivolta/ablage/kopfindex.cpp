@@ -69,10 +69,10 @@ void TextAnhaengen(QByteArray& b, const QString& text)
     b.append(utf8);
 }
 
-QByteArray SatzBilden(QByteArrayView roh, const Kennung& k, const Kopfwerte& w, const QString& zeile)
+// Appends the record of a file to `b`.
+void SatzBilden(QByteArray& b, QByteArrayView roh, const Kennung& k, const Kopfwerte& w, const QString& zeile)
 {
-    QByteArray b;
-    b.reserve(64 + roh.size() + 2 * (zeile.size() + w.Absender.size() + w.Empfaenger.size() + w.Betreff.size()));
+    const qsizetype anfang = b.size();
     Anhaengen(b, quint32(0));  // the length, filled in below
     Anhaengen(b, quint16(roh.size()));
     b.append(roh);
@@ -83,10 +83,34 @@ QByteArray SatzBilden(QByteArrayView roh, const Kennung& k, const Kopfwerte& w, 
     Anhaengen(b, quint8((w.HatAnlagen ? 1 : 0) | (w.OhneKopf ? 2 : 0)));
     for (const QString* t : {&zeile, &w.Absender, &w.Empfaenger, &w.Betreff})
         TextAnhaengen(b, *t);
-    const quint32 rest = quint32(b.size() - 4);
-    std::memcpy(b.data(), &rest, 4);
-    return b;
+    const quint32 rest = quint32(b.size() - anfang - 4);
+    std::memcpy(b.data() + anfang, &rest, 4);
 }
+
+// The records made by one thread, one behind the other in blocks that never move (a block is
+// only appended to within the room it was made with), so that a record is not a piece of memory
+// of its own: making and freeing 100,000 of them cost more than composing them.
+struct Satzspeicher {
+    static constexpr qsizetype Blockgroesse = 256 * 1024;
+    std::vector<QByteArray> bloecke;
+
+    QByteArrayView Ablegen(QByteArrayView roh, const Kennung& k, const Kopfwerte& w, const QString& zeile)
+    {
+        // at most three bytes of UTF-8 for every unit of the texts
+        const qsizetype hoechstens =
+            64 + roh.size() + 3 * (zeile.size() + w.Absender.size() + w.Empfaenger.size() + w.Betreff.size());
+        if (bloecke.empty() || bloecke.back().capacity() - bloecke.back().size() < hoechstens) {
+            bloecke.emplace_back();
+            bloecke.back().reserve(std::max(Blockgroesse, hoechstens));
+        }
+        QByteArray& block = bloecke.back();
+        const qsizetype anfang = block.size();
+        [[maybe_unused]] const char* daten = block.constData();
+        SatzBilden(block, roh, k, w, zeile);
+        Q_ASSERT(block.constData() == daten);
+        return QByteArrayView(block.constData() + anfang, block.size() - anfang);
+    }
+};
 
 // Reads a record or an index head; every read is checked against the end.
 struct Leser {
@@ -341,7 +365,7 @@ qint64 JetztNs()
 // One file of the list: its line from its index record when its identity is unchanged,
 // otherwise from its head. `ruhigBis`: a file changed after this is not put into the index.
 Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool alleDateien, qint64 ruhigBis,
-                   QByteArray& puffer)
+                   QByteArray& puffer, Satzspeicher& saetze)
 {
     if (m.name.isEmpty())
         m.name = QString::fromLatin1(m.roh);
@@ -390,29 +414,36 @@ Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool all
         werte = KopfwerteLesen(QByteArrayView(puffer.constData(), gelesen));
     m.zeile = ListenzeileBilden(m.name, werte);
     const Kennung kennung = Kennung::Von(st);
-    m.eigen = SatzBilden(m.roh, kennung, werte, m.zeile);
-    m.satz = m.eigen;
+    m.satz = saetze.Ablegen(m.roh, kennung, werte, m.zeile);
+    m.neu = true;
     m.speichern = kennung.geaendert < ruhigBis && kennung.umbenannt < ruhigBis;
     return Zustand::Gelistet;
 }
 
-// Runs `arbeit(k, puffer)` for every k below n on every core, handing out blocks of files.
-void AufAllenKernen(size_t n, const std::function<void(size_t, QByteArray&)>& arbeit)
+// Runs `arbeit(k, puffer, saetze)` for every k below n on every core, handing out blocks of
+// files; each core has a buffer and a store of records of its own. The records' blocks go to
+// `bloecke`.
+void AufAllenKernen(size_t n, const std::function<void(size_t, QByteArray&, Satzspeicher&)>& arbeit,
+                    std::vector<QByteArray>& bloecke)
 {
     std::atomic<size_t> naechster{0};
-    auto arbeiten = [&] {
+    const unsigned kerne = n > Block ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+    std::vector<Satzspeicher> speicher(kerne);
+    auto arbeiten = [&](Satzspeicher& saetze) {
         QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
         for (size_t a; (a = naechster.fetch_add(Block)) < n;)
             for (size_t k = a; k < std::min(n, a + Block); ++k)
-                arbeit(k, puffer);
+                arbeit(k, puffer, saetze);
     };
     std::vector<std::thread> helfer;
-    if (n > Block)
-        for (unsigned i = 1; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-            helfer.emplace_back(arbeiten);
-    arbeiten();
+    for (unsigned i = 1; i < kerne; ++i)
+        helfer.emplace_back(arbeiten, std::ref(speicher[i]));
+    arbeiten(speicher[0]);
     for (std::thread& t : helfer)
         t.join();
+    for (Satzspeicher& s : speicher)
+        for (QByteArray& b : s.bloecke)
+            bloecke.push_back(std::move(b));
 }
 
 // Removes the empty files from the folder and the list, and passes over those that have gone.
@@ -427,7 +458,7 @@ void Aufraeumen(int ordnerFd, Ordnerinhalt& inhalt, const std::vector<Zustand>& 
             continue;
         if (mails[k].ausIndex)
             ++inhalt.ausIndex;
-        else if (!mails[k].eigen.isEmpty())
+        else if (mails[k].neu)
             ++inhalt.gelesen;
         if (behalten != k)
             mails[behalten] = std::move(mails[k]);
@@ -444,7 +475,7 @@ struct Schreibauftrag {
     QByteArray pfad;
     std::vector<QByteArrayView> saetze;
     std::shared_ptr<const QByteArray> index;  // the loaded index, for the records taken from it
-    std::vector<QByteArray> eigene;     // the records made now
+    std::vector<QByteArray> bloecke;          // the blocks of the records made now
 };
 
 // Writes the index to a temporary name and renames it over the old one, but does not sync it to
@@ -565,9 +596,12 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
     const std::vector<QByteArrayView> saetze = SaetzeZuordnen(inhalt.mails, index);
     const qint64 ruhigBis = JetztNs() - KopfindexUnruheNs;
     std::vector<Zustand> zustand(inhalt.mails.size());
-    AufAllenKernen(inhalt.mails.size(), [&](size_t k, QByteArray& puffer) {
-        zustand[k] = DateiLesen(fd, inhalt.mails[k], saetze[k], alleDateien, ruhigBis, puffer);
-    });
+    AufAllenKernen(
+        inhalt.mails.size(),
+        [&](size_t k, QByteArray& puffer, Satzspeicher& neueSaetze) {
+            zustand[k] = DateiLesen(fd, inhalt.mails[k], saetze[k], alleDateien, ruhigBis, puffer, neueSaetze);
+        },
+        inhalt.satzbloecke);
     Aufraeumen(fd, inhalt, zustand);
     closedir(d);
     return inhalt;
@@ -585,8 +619,6 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
         auftrag.saetze.push_back(m.satz);
         if (m.ausIndex)
             ++unveraendert;
-        else
-            auftrag.eigene.push_back(m.eigen);
     }
     const qsizetype zahl = qsizetype(auftrag.saetze.size());
     // Unchanged: the index holds exactly the records to keep.
@@ -600,6 +632,8 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
     auftrag.pfad = PfadBytes(pfad);
     if (unveraendert > 0)
         auftrag.index = inhalt.index;
+    if (unveraendert < zahl)
+        auftrag.bloecke = inhalt.satzbloecke;
     IndexSchreiber().Starten(std::move(auftrag));
 }
 

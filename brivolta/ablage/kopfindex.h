@@ -46,10 +46,11 @@ struct Listeneintrag {
     // What the filter rules test (empty values for a file that could not be read).
     Kopfwerte Werte() const;
 
-    // The index record of the file: in `eigen` when it was read now, otherwise in the loaded
-    // index. Only a file that did not change lately is put into the index (`speichern`).
+    // The index record of the file: in Ordnerinhalt::satzbloecke when it was read now (`neu`),
+    // otherwise in the loaded index. Only a file that did not change lately is put into the index
+    // (`speichern`).
     QByteArrayView satz;
-    QByteArray eigen;
+    bool neu = false;
     bool speichern = false;
     bool ausIndex = false;
 };
@@ -62,6 +63,7 @@ struct Ordnerinhalt {
     qsizetype gelesen = 0;             // heads read from the files
     std::shared_ptr<const QByteArray> index;  // the loaded index, which records may point into
     qsizetype indexEintraege = -1;            // its records; -1 when there was none to use
+    std::vector<QByteArray> satzbloecke;      // the records made now, one behind the other
 };
 
 // Lists the folder (ending in "/") as the message list shows it: its ordinary files that are not
