@@ -39,21 +39,22 @@ struct Liste {
 };
 
 // The lines of the mails that stay, in the order of the folder. `bleibt`, when given, decides for
-// each mail in that order (the filter rules).
-Liste ListeBilden(const Ordnerinhalt& inhalt, const std::function<bool(const Listeneintrag&)>& bleibt)
+// each mail in that order (the filter rules). The names and lines are moved out of `inhalt`: a
+// copy of each, and the release of the copies kept there, would touch 200,000 texts once more.
+Liste ListeBilden(Ordnerinhalt& inhalt, const std::function<bool(const Listeneintrag&)>& bleibt)
 {
     Liste l;
     l.zeilen.reserve(qsizetype(inhalt.mails.size()));
     l.namen.reserve(qsizetype(inhalt.mails.size()));
     l.behalten.assign(inhalt.mails.size(), true);
     for (size_t k = 0; k < inhalt.mails.size(); ++k) {
-        const Listeneintrag& m = inhalt.mails[k];
+        Listeneintrag& m = inhalt.mails[k];
         if (bleibt && !bleibt(m)) {
             l.behalten[k] = false;
             continue;
         }
-        l.namen.append(m.name);
-        l.zeilen.append(m.zeile);
+        l.namen.append(std::move(m.name));
+        l.zeilen.append(std::move(m.zeile));
     }
     return l;
 }
@@ -96,7 +97,7 @@ void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
 
     // The files and their lines. A folder that cannot be read (it was removed meanwhile) is
     // listed as empty.
-    const Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this, StillerAufbau](size_t dateien) {
+    Ordnerinhalt inhalt = OrdnerLesen(AktOrdnerPfad, anlagenOrdner, [this, StillerAufbau](size_t dateien) {
         if (dateien > 0 && !StillerAufbau)
             HinweisZeigen(this, CmdMoment, dateien);
     });
