@@ -327,6 +327,63 @@ private slots:
         }
     }
 
+    // The head reader looks at sixteen bytes at a time: where a line, a label, a fold, the empty
+    // line or a control character falls within those sixteen must not change what it reads. Each
+    // head is read behind padding lines of every length from 0 to 31 bytes.
+    void kopfwerteInJederLage_data()
+    {
+        QTest::addColumn<QByteArray>("mail");
+        QTest::addColumn<QString>("absender");
+        QTest::addColumn<QString>("betreff");
+        QTest::addColumn<bool>("anlage");
+        QTest::newRow("Text, Wörter zweier Zeichensätze")
+            << QByteArray("Received: from a\r\n\tby b\r\nFrom: Max <m@x.de>\r\nTo: e@x.de\r\nSubject: "
+                          "=?utf-8?Q?K=C3=B6ln?= =?iso-8859-1?q?_M=FCnchen?=\r\nContent-Type: text/plain\r\n\r\nText\r\n")
+            << "Max <m@x.de>" << "Köln München" << false;
+        QTest::newRow("gefaltet, Steuerzeichen, Anlage im zweiten Teil")
+            << QByteArray("Subject: a\x01" "b\x7f" "c\r\n d\r\nFrom: Eva\r\n <e@x.de>\r\nContent-Type: multipart/mixed;\r\n"
+                          "\tboundary=\"g\"\r\n\r\n--g\r\nContent-Type: text/plain\r\n\r\nx\r\n--g\r\n"
+                          "Content-Type: application/pdf;\r\n name=\"r.pdf\"\r\n\r\nJVB\r\n--g--\r\n")
+            << "Eva <e@x.de>" << "a b c d" << true;
+        QTest::newRow("Anlage in der Fortsetzung des Typs")
+            << QByteArray("From: A <a@x.de>\r\nContent-Type: application/pdf;\r\n\tname=\"a.pdf\"\r\nSubject: S\r\n\r\nJVB")
+            << "A <a@x.de>" << "S" << true;
+        // A bare LF is no line end in a head of CR LF lines (the value goes on), but an empty
+        // LF line ends the head for the attachment test.
+        QTest::newRow("leere LF-Zeile im Kopf")
+            << QByteArray("From: A <a@x.de>\r\nSubject: vor\n\nContent-Disposition: attachment\r\nTo: b\r\n\r\nx")
+            << "A <a@x.de>" << "vor  Content-Disposition: attachment" << false;
+    }
+    void kopfwerteInJederLage()
+    {
+        QFETCH(QByteArray, mail);
+        QFETCH(QString, absender);
+        QFETCH(QString, betreff);
+        QFETCH(bool, anlage);
+        const Kopfwerte ohne = KopfwerteLesen(mail);
+        QCOMPARE(ohne.Absender, absender);
+        QCOMPARE(ohne.Betreff, betreff);
+        QCOMPARE(ohne.HatAnlagen, anlage);
+        for (int n = 0; n < 32; ++n) {
+            const QByteArray verschoben = "X-Fuell: " + QByteArray(n, 'y') + "\r\n" + mail;
+            const QString lage = QString("hinter %1 Bytes").arg(n);
+            const Kopfwerte w = KopfwerteLesen(verschoben);
+            QVERIFY2(w.Absender == absender && w.Betreff == betreff && w.HatAnlagen == anlage &&
+                         w.Empfaenger == ohne.Empfaenger,
+                     qPrintable(lage));
+            QCOMPARE(AnlagenAngekuendigt(verschoben), anlage);
+            // The head's end read from the very end of the bytes, and one byte short of it.
+            const qsizetype ende = verschoben.indexOf("\r\n\r\n") + 4;
+            Kopfwerte teil;
+            if (KopfwerteAusAnfang(verschoben.first(ende), teil))
+                QVERIFY2(teil.Absender == absender && teil.Betreff == betreff && teil.HatAnlagen == anlage, qPrintable(lage));
+            QVERIFY2(!KopfwerteAusAnfang(verschoben.first(ende - 1), teil), qPrintable(lage));
+            // A control character after every number of plain characters becomes a space.
+            const QByteArray text = QByteArray(n, 's') + "\x1f" + "t";
+            QCOMPARE(KopfwerteLesen("From: x\r\nSubject: " + text + "\r\n\r\n").Betreff, QString(n, u's') + " t");
+        }
+    }
+
     // The beginning of a usual mail suffices; a head ended by LF alone or one that does not decide
     // the attachment test does not.
     void kopfwerteAusAnfang()
