@@ -11,9 +11,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -174,6 +176,7 @@ bool SatzLesen(QByteArrayView satz, Satzteile& t)
 struct Dateiname {
     quint64 schluessel[2] = {0, 0};
     quint32 anfang = 0, laenge = 0;
+    quint32 nummer = 0;  // its place in the folder's own order
 };
 
 // The files of a folder: their names one after the other, each ended by a NUL, and whether
@@ -195,8 +198,9 @@ quint64 Schluessel(const char* name, size_t n)
 }
 
 // The ordinary files of a folder that are not hidden: every one for `alle`, otherwise those
-// ending in ".eml" (in any letter case).
-Verzeichnis DateienLesen(DIR* d, bool alle)
+// ending in ".eml" (in any letter case). `gelistet`, when given, learns of every 256 files listed
+// and of the end.
+Verzeichnis DateienLesen(DIR* d, bool alle, const std::function<void(const Verzeichnis&)>& gelistet)
 {
     Verzeichnis v;
     // Room for as many names as the folder's size may hold, so that nothing is copied as the
@@ -226,10 +230,15 @@ Verzeichnis DateienLesen(DIR* d, bool alle)
         dn.laenge = quint32(n);
         dn.schluessel[0] = Schluessel(name, n);
         dn.schluessel[1] = n > 8 ? Schluessel(name + 8, n - 8) : 0;
+        dn.nummer = quint32(v.liste.size());
         v.liste.push_back(dn);
         v.namen.append(name, qsizetype(n + 1));
         v.ascii = v.ascii && std::all_of(name, name + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (gelistet && v.liste.size() % 256 == 0)
+            gelistet(v);
     }
+    if (gelistet)
+        gelistet(v);
     return v;
 }
 
@@ -331,6 +340,8 @@ GeladenerIndex IndexLaden(int ordnerFd)
 std::vector<QByteArrayView> SaetzeZuordnen(const std::vector<Listeneintrag>& mails, const GeladenerIndex& index)
 {
     std::vector<QByteArrayView> saetze(mails.size());
+    if (index.saetze.empty())
+        return saetze;
     std::unordered_map<std::string_view, size_t> nachName;
     size_t j = 0;
     for (size_t k = 0; k < mails.size(); ++k) {
@@ -445,6 +456,130 @@ void AufAllenKernen(size_t n, const std::function<void(size_t, QByteArray&, Satz
         for (QByteArray& b : s.bloecke)
             bloecke.push_back(std::move(b));
 }
+
+// Whether the read-ahead reads every file offered to it before the list takes over (tests).
+std::atomic<bool> ganzVorlesen{false};
+
+// Reads the heads of the files listed so far on another core while the folder is still being
+// listed and sorted, which is work for one core only; used when there is no index to take the
+// heads from. What it has read is taken over into the sorted list (Uebernehmen).
+struct Vorleser {
+    struct Stapel {
+        QByteArray namen;             // the names, each ended by a NUL
+        std::vector<quint32> anfang;  // where each begins
+        quint32 erste = 0;            // the place of the first in the folder's own order
+    };
+    struct Ergebnis {
+        quint32 nummer = 0;  // the place of the file in the folder's own order
+        Zustand zustand = Zustand::Fehlt;
+        Listeneintrag eintrag;
+    };
+    enum Entscheidung { Offen, Lesen, Nicht };
+
+    std::atomic<int> entscheidung{Offen};  // Lesen: there is no index, the names are wanted
+    size_t angeboten = 0;                  // the files offered so far (on the listing thread)
+    std::mutex sperre;
+    std::condition_variable signal;
+    std::deque<Stapel> warten;
+    bool beschaeftigt = false;  // a batch is being read
+    std::atomic<bool> aufhoeren{false};
+    // Filled on the reading thread; read once it has ended.
+    std::vector<Ergebnis> ergebnisse;
+    Satzspeicher saetze;
+
+    // On the listing thread: the files listed since the last offer, once they are wanted.
+    void Anbieten(const Verzeichnis& v)
+    {
+        if (entscheidung.load(std::memory_order_acquire) != Lesen || angeboten == v.liste.size())
+            return;
+        Stapel s;
+        s.erste = quint32(angeboten);
+        for (; angeboten < v.liste.size(); ++angeboten) {
+            const Dateiname& dn = v.liste[angeboten];
+            s.anfang.push_back(quint32(s.namen.size()));
+            s.namen.append(v.namen.constData() + dn.anfang, qsizetype(dn.laenge) + 1);
+        }
+        const std::lock_guard<std::mutex> halten(sperre);
+        warten.push_back(std::move(s));
+        signal.notify_all();
+    }
+
+    // On the reading thread, once the index is loaded; without a usable one it reads until
+    // Aufhoeren.
+    void Arbeiten(int ordnerFd, bool indexGueltig)
+    {
+        {
+            const std::lock_guard<std::mutex> halten(sperre);
+            entscheidung.store(indexGueltig ? Nicht : Lesen, std::memory_order_release);
+            signal.notify_all();
+        }
+        if (indexGueltig)
+            return;
+        const qint64 ruhigBis = JetztNs() - KopfindexUnruheNs;
+        QByteArray puffer(KopfLeseGrenze, Qt::Uninitialized);
+        for (;;) {
+            Stapel s;
+            {
+                std::unique_lock<std::mutex> halten(sperre);
+                beschaeftigt = false;
+                signal.notify_all();
+                signal.wait(halten, [this] { return aufhoeren.load() || !warten.empty(); });
+                if (aufhoeren.load())
+                    return;
+                s = std::move(warten.front());
+                warten.pop_front();
+                beschaeftigt = true;
+            }
+            for (size_t i = 0; i < s.anfang.size() && !aufhoeren.load(std::memory_order_relaxed); ++i) {
+                Ergebnis e;
+                e.nummer = s.erste + quint32(i);
+                const char* name = s.namen.constData() + s.anfang[i];
+                e.eintrag.roh = QByteArrayView(name, qsizetype(std::strlen(name)));
+                e.zustand = DateiLesen(ordnerFd, e.eintrag, {}, false, ruhigBis, puffer, saetze);
+                ergebnisse.push_back(std::move(e));
+            }
+        }
+    }
+
+    // On the listing thread, when the folder `v` is listed and sorted: the reading stops after its
+    // current file (with ganzVorlesen, once it has read every file of the folder).
+    void Aufhoeren(const Verzeichnis& v)
+    {
+        std::unique_lock<std::mutex> halten(sperre);
+        if (ganzVorlesen.load()) {
+            signal.wait(halten, [this] { return entscheidung.load() != Offen; });
+            halten.unlock();
+            Anbieten(v);
+            halten.lock();
+            signal.wait(halten, [this] { return warten.empty() && !beschaeftigt; });
+        }
+        aufhoeren.store(true);
+        signal.notify_all();
+    }
+
+    // Once the reading thread has ended: puts what it read into the places of the sorted list
+    // (`v` sorted as `mails`) and marks them in `gelesen`. Names that are not plain ASCII are
+    // sorted by their text, not in `v`: what was read for them is dropped and read again.
+    void Uebernehmen(const Verzeichnis& v, Ordnerinhalt& inhalt, std::vector<Zustand>& zustand, std::vector<char>& gelesen)
+    {
+        if (ergebnisse.empty() || !v.ascii)
+            return;
+        std::vector<quint32> platz(v.liste.size());
+        for (size_t k = 0; k < v.liste.size(); ++k)
+            platz[v.liste[k].nummer] = quint32(k);
+        for (Ergebnis& e : ergebnisse) {
+            Listeneintrag& m = inhalt.mails[platz[e.nummer]];
+            const QByteArrayView roh = m.roh;
+            m = std::move(e.eintrag);
+            m.roh = roh;
+            zustand[platz[e.nummer]] = e.zustand;
+            gelesen[platz[e.nummer]] = 1;
+        }
+        inhalt.vorgelesen = qsizetype(ergebnisse.size());
+        for (QByteArray& b : saetze.bloecke)
+            inhalt.satzbloecke.push_back(std::move(b));
+    }
+};
 
 // Removes the empty files from the folder and the list, and passes over those that have gone.
 void Aufraeumen(int ordnerFd, Ordnerinhalt& inhalt, const std::vector<Zustand>& zustand)
@@ -576,16 +711,29 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
     if (!d)
         return inhalt;
     const int fd = dirfd(d);
-    // The index is loaded on another core while the folder is listed and sorted.
+    // The index is loaded on another core while the folder is listed and sorted; without one,
+    // that core goes on to read the heads of the files listed so far.
     GeladenerIndex index;
+    Vorleser vorleser;
     std::thread indexLader;
     if (!alleDateien)
-        indexLader = std::thread([&] { index = IndexLaden(fd); });
-    Verzeichnis verzeichnis = DateienLesen(d, alleDateien);
+        indexLader = std::thread([&] {
+            index = IndexLaden(fd);
+            vorleser.Arbeiten(fd, index.gueltig);
+        });
+    std::function<void(const Verzeichnis&)> gelistet;
+    if (!alleDateien)
+        gelistet = [&vorleser](const Verzeichnis& v) { vorleser.Anbieten(v); };
+    Verzeichnis verzeichnis = DateienLesen(d, alleDateien, gelistet);
     inhalt.mails = DateienOrdnen(verzeichnis);
-    inhalt.namen = std::move(verzeichnis.namen);
-    if (indexLader.joinable())
+    if (indexLader.joinable()) {
+        vorleser.Aufhoeren(verzeichnis);
         indexLader.join();
+    }
+    std::vector<Zustand> zustand(inhalt.mails.size());
+    std::vector<char> gelesen(inhalt.mails.size(), 0);
+    vorleser.Uebernehmen(verzeichnis, inhalt, zustand, gelesen);
+    inhalt.namen = std::move(verzeichnis.namen);
     if (vorDenKoepfen)
         vorDenKoepfen(inhalt.mails.size());
     if (index.gueltig) {
@@ -595,11 +743,11 @@ Ordnerinhalt OrdnerLesen(const QString& ordnerPfad, bool alleDateien, const std:
 
     const std::vector<QByteArrayView> saetze = SaetzeZuordnen(inhalt.mails, index);
     const qint64 ruhigBis = JetztNs() - KopfindexUnruheNs;
-    std::vector<Zustand> zustand(inhalt.mails.size());
     AufAllenKernen(
         inhalt.mails.size(),
         [&](size_t k, QByteArray& puffer, Satzspeicher& neueSaetze) {
-            zustand[k] = DateiLesen(fd, inhalt.mails[k], saetze[k], alleDateien, ruhigBis, puffer, neueSaetze);
+            if (!gelesen[k])
+                zustand[k] = DateiLesen(fd, inhalt.mails[k], saetze[k], alleDateien, ruhigBis, puffer, neueSaetze);
         },
         inhalt.satzbloecke);
     Aufraeumen(fd, inhalt, zustand);
@@ -638,6 +786,8 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
 }
 
 void KopfindexAbwarten() { IndexSchreiber().Abwarten(); }
+
+void KopfindexGanzVorlesen(bool ganz) { ganzVorlesen.store(ganz); }
 
 void KopfindexEntfernen(const QString& ordnerPfad)
 {

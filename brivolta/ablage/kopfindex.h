@@ -5,7 +5,8 @@
 //   KopfindexSchreiben(ordnerPfad, inhalt, behalten);  // the mails that stay listed
 //
 // The heads are read and the lines composed on every core, into the places of the sorted names,
-// so that the result is the same as reading one file after the other. The head index (a hidden
+// so that the result is the same as reading one file after the other; without an index, one core
+// begins with the files listed so far while the other still lists and sorts. The head index (a hidden
 // file in the folder, never listed) keeps per mail file its line and what the filter rules test,
 // together with the file's identity (name, size, inode, modification and change times in
 // nanoseconds): a file whose identity is unchanged is not read again. The index is only a cache.
@@ -61,6 +62,7 @@ struct Ordnerinhalt {
     bool gefunden = false;             // the folder held at least one file that is not empty
     qsizetype ausIndex = 0;            // lines taken from the index
     qsizetype gelesen = 0;             // heads read from the files
+    qsizetype vorgelesen = 0;          // of these, read while the folder was still being listed
     std::shared_ptr<const QByteArray> index;  // the loaded index, which records may point into
     qsizetype indexEintraege = -1;            // its records; -1 when there was none to use
     std::vector<QByteArray> satzbloecke;      // the records made now, one behind the other
@@ -82,6 +84,11 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
 
 // Waits until an index that is being written is in place (or has failed).
 void KopfindexAbwarten();
+
+// For tests: without an index, a build reads the heads of the files on another core while it
+// still lists and sorts the folder, and stops that when it has sorted it. With `ganz` it lets it
+// read every file first, so that what was read that way is taken over whatever the timing.
+void KopfindexGanzVorlesen(bool ganz);
 
 // Removes the folder's index (before the folder itself is removed).
 void KopfindexEntfernen(const QString& ordnerPfad);

@@ -993,6 +993,46 @@ private slots:
     }
 
     // The table of file names and the list grow as far as the folder needs.
+    // Without an index, another core reads heads while the folder is still being listed: the
+    // lines are those of reading every file, also in a folder whose names are not all plain
+    // ASCII (there what was read ahead is read again), and an empty file still goes.
+    void vorlesenGleicheZeilen()
+    {
+        Hauptfenster<> h;
+        const Testinstallation& inst = h.inst;
+        Form1& f = *h.f;
+        const QStringList ordner{"viele/", "umlaute/"};
+        for (const QString& o : ordner) {
+            for (int i = 0; i < 3000; ++i) {
+                QByteArrayList kopf{"From: Absender " + QByteArray::number(i) + " <a@b.de>",
+                                    "Subject: Betreff " + QByteArray::number(i * 7)};
+                if (i % 10 == 0)
+                    kopf << "Content-Type: application/pdf; name=\"a.pdf\"";
+                QByteArray mail = Mail(kopf);
+                if (i % 13 == 0)
+                    mail.replace("\r\n", "\n");
+                inst.anlegen(o + QString("201004%1_%2.eml").arg(1 + i % 28, 2, 10, QChar('0')).arg(i, 6, 10, QChar('0')), mail);
+            }
+            inst.anlegen(o + "20100401_999999.eml", "");
+        }
+        inst.anlegen("umlaute/20100402_000000_ä.eml", Mail({"From: Ä <a@b.de>", "Subject: Umlaut"}));
+        for (const QString& o : ordner) {
+            const QStringList erwartet = Gelesen(inst.pfad(o));
+            // every file read ahead, then as the timing falls
+            for (bool ganz : {true, false, false}) {
+                KopfindexGanzVorlesen(ganz);
+                KopfindexEntfernen(inst.pfad(o));
+                QCOMPARE(Aufbau(f, inst.pfad(o)), erwartet);
+                QVERIFY(!QFile::exists(inst.pfad(o + "20100401_999999.eml")));
+            }
+            KopfindexGanzVorlesen(true);
+            KopfindexEntfernen(inst.pfad(o));
+            const Ordnerinhalt inhalt = OrdnerLesen(inst.pfad(o), false);
+            QCOMPARE(inhalt.vorgelesen, o == "viele/" ? 3000 : 0);
+            QCOMPARE(inhalt.gelesen, 3000 + (o == "viele/" ? 0 : 1));
+            KopfindexGanzVorlesen(false);
+        }
+    }
     void mehrAls32000Mails()
     {
         Hauptfenster<> h;
