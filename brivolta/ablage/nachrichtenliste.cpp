@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 
+#include <utility>
+
 // The lines as a read-only model of one column.
 class Zeilenmodell : public QAbstractListModel {
 public:
@@ -21,11 +23,12 @@ public:
         return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
     }
 
-    void setzen(const QStringList& neu)
+    QStringList setzen(const QStringList& neu)
     {
         beginResetModel();
-        zeilen = neu;  // shares the list; the old one is freed here unless a caller still holds it
+        QStringList alt = std::exchange(zeilen, neu);  // shares the list
         endResetModel();
+        return alt;
     }
 
     void entfernen(int nummer)
@@ -66,7 +69,7 @@ QString Nachrichtenliste::zeile(int nummer) const
 
 const QStringList& Nachrichtenliste::zeilen() const { return modell->zeilen; }
 
-void Nachrichtenliste::zeilenSetzen(const QStringList& zeilen) { modell->setzen(zeilen); }
+QStringList Nachrichtenliste::zeilenSetzen(const QStringList& zeilen) { return modell->setzen(zeilen); }
 
 void Nachrichtenliste::zeileEntfernen(int nummer)
 {

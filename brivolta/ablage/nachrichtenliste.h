@@ -29,7 +29,8 @@ public:
     QString zeile(int nummer) const;          // the text of a line; empty beyond the lines
     const QStringList& zeilen() const;
     // Replaces every line; afterwards no line is current (currentRowChanged is not emitted).
-    void zeilenSetzen(const QStringList& zeilen);
+    // Returns the lines replaced, which are freed with the last copy of them.
+    QStringList zeilenSetzen(const QStringList& zeilen);
     void zeileEntfernen(int nummer);
     QRect zeilenRechteck(int nummer) const;   // where the line is drawn, in viewport coordinates
 

@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,11 +62,47 @@ Liste ListeBilden(Ordnerinhalt& inhalt, const std::function<bool(const Listenein
     return l;
 }
 
-// Replaces the lines of the list at once, without running its click handling.
-void ZeilenSetzen(Nachrichtenliste* LstMails, const QStringList& zeilen)
+// Replaces the lines of the list at once, without running its click handling. Returns the lines
+// replaced.
+QStringList ZeilenSetzen(Nachrichtenliste* LstMails, const QStringList& zeilen)
 {
     const QSignalBlocker still(LstMails);
-    LstMails->zeilenSetzen(zeilen);
+    return LstMails->zeilenSetzen(zeilen);
+}
+
+// Frees the lines and names of the list a build replaced on a thread of its own, once the new
+// list is in place: at 100,000 mails they are 200,000 texts, freed one by one. A short list is
+// freed at once; the next build, and the end of the program, wait for a release still running.
+class Entsorger {
+public:
+    void Freigeben(QStringList zeilen, QStringList namen)
+    {
+        Abwarten();
+        if (zeilen.size() + namen.size() < 2000)
+            return;
+        const std::lock_guard<std::mutex> halten(sperre);
+        laeuft = std::thread([z = std::move(zeilen), n = std::move(namen)]() mutable {
+            z = QStringList();
+            n = QStringList();
+        });
+    }
+    void Abwarten()
+    {
+        const std::lock_guard<std::mutex> halten(sperre);
+        if (laeuft.joinable())
+            laeuft.join();
+    }
+    ~Entsorger() { Abwarten(); }
+
+private:
+    std::mutex sperre;
+    std::thread laeuft;
+};
+
+Entsorger& AlteListe()
+{
+    static Entsorger entsorger;
+    return entsorger;
 }
 
 }  // namespace
@@ -84,7 +123,8 @@ void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
     QStringList& Dateinamen = ablage.Dateinamen;
     QString& StatusText = ablage.StatusText;
     setWindowTitle(QString());
-    Dateinamen.clear();
+    AlteListe().Abwarten();
+    QStringList alteNamen = std::exchange(Dateinamen, QStringList());
     if (AktOrdnerPfad.isEmpty())
         AktOrdnerPfad = w.PosteingangPfad;
     if (!AktOrdnerPfad.endsWith(u'/'))
@@ -134,7 +174,7 @@ void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
             ZeilenSetzen(LstMails, {leerzeile});
         }
     } else {
-        ZeilenSetzen(LstMails, liste.zeilen);
+        AlteListe().Freigeben(ZeilenSetzen(LstMails, liste.zeilen), std::move(alteNamen));
         StatusText = StatusTextBilden(ordnername, liste.zeilen.size());
         if (!StillerAufbau) {
             LblStatus->setText(StatusText);
