@@ -1,6 +1,7 @@
 #include "kopfindex.h"
 
 #include "dateien.h"
+#include "hintergrund.h"
 
 #include <QDir>
 #include <QFile>
@@ -661,29 +662,9 @@ void IndexDateiSchreiben(const Schreibauftrag& auftrag)
 }
 
 // The one write of an index that may be running; it ends before the program does.
-struct Schreiber {
-    std::mutex sperre;
-    std::thread laeuft;
-
-    void Abwarten()
-    {
-        const std::lock_guard<std::mutex> halten(sperre);
-        if (laeuft.joinable())
-            laeuft.join();
-    }
-    void Starten(Schreibauftrag auftrag)
-    {
-        const std::lock_guard<std::mutex> halten(sperre);
-        if (laeuft.joinable())
-            laeuft.join();
-        laeuft = std::thread([a = std::move(auftrag)] { IndexDateiSchreiben(a); });
-    }
-    ~Schreiber() { Abwarten(); }
-};
-
-Schreiber& IndexSchreiber()
+Hintergrundarbeit& IndexSchreiber()
 {
-    static Schreiber schreiber;
+    static Hintergrundarbeit schreiber;
     return schreiber;
 }
 
@@ -782,7 +763,7 @@ void KopfindexSchreiben(const QString& ordnerPfad, const Ordnerinhalt& inhalt, c
         auftrag.index = inhalt.index;
     if (unveraendert < zahl)
         auftrag.bloecke = inhalt.satzbloecke;
-    IndexSchreiber().Starten(std::move(auftrag));
+    IndexSchreiber().Starten([a = std::move(auftrag)] { IndexDateiSchreiben(a); });
 }
 
 void KopfindexAbwarten() { IndexSchreiber().Abwarten(); }

@@ -4,6 +4,7 @@
 // core, or from the folder's head index when the file has not changed (kopfindex.h).
 #include "form1.h"
 
+#include "hintergrund.h"
 #include "kopf.h"
 #include "kopfindex.h"
 
@@ -13,8 +14,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,36 +72,20 @@ QStringList ZeilenSetzen(Nachrichtenliste* LstMails, const QStringList& zeilen)
 // Frees the lines and names of the list a build replaced on a thread of its own, once the new
 // list is in place: at 100,000 mails they are 200,000 texts, freed one by one. A short list is
 // freed at once; the next build, and the end of the program, wait for a release still running.
-class Entsorger {
-public:
-    void Freigeben(QStringList zeilen, QStringList namen)
-    {
-        Abwarten();
-        if (zeilen.size() + namen.size() < 2000)
-            return;
-        const std::lock_guard<std::mutex> halten(sperre);
-        laeuft = std::thread([z = std::move(zeilen), n = std::move(namen)]() mutable {
-            z = QStringList();
-            n = QStringList();
-        });
-    }
-    void Abwarten()
-    {
-        const std::lock_guard<std::mutex> halten(sperre);
-        if (laeuft.joinable())
-            laeuft.join();
-    }
-    ~Entsorger() { Abwarten(); }
-
-private:
-    std::mutex sperre;
-    std::thread laeuft;
-};
-
-Entsorger& AlteListe()
+Hintergrundarbeit& AlteListe()
 {
-    static Entsorger entsorger;
+    static Hintergrundarbeit entsorger;
     return entsorger;
+}
+
+void Freigeben(QStringList zeilen, QStringList namen)
+{
+    if (zeilen.size() + namen.size() < 2000)
+        return;
+    AlteListe().Starten([z = std::move(zeilen), n = std::move(namen)]() mutable {
+        z = QStringList();
+        n = QStringList();
+    });
 }
 
 }  // namespace
@@ -174,7 +157,7 @@ void Form1::OrdnerIndexAufbauen(bool StillerAufbau, bool RegelnAnwenden)
             ZeilenSetzen(LstMails, {leerzeile});
         }
     } else {
-        AlteListe().Freigeben(ZeilenSetzen(LstMails, liste.zeilen), std::move(alteNamen));
+        Freigeben(ZeilenSetzen(LstMails, liste.zeilen), std::move(alteNamen));
         StatusText = StatusTextBilden(ordnername, liste.zeilen.size());
         if (!StillerAufbau) {
             LblStatus->setText(StatusText);

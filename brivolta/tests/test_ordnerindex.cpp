@@ -336,23 +336,24 @@ private slots:
         QTest::addColumn<QString>("absender");
         QTest::addColumn<QString>("betreff");
         QTest::addColumn<bool>("anlage");
+        QTest::addColumn<bool>("frueh");  // the mail's own head decides the attachment test
         QTest::newRow("Text, Wörter zweier Zeichensätze")
             << QByteArray("Received: from a\r\n\tby b\r\nFrom: Max <m@x.de>\r\nTo: e@x.de\r\nSubject: "
                           "=?utf-8?Q?K=C3=B6ln?= =?iso-8859-1?q?_M=FCnchen?=\r\nContent-Type: text/plain\r\n\r\nText\r\n")
-            << "Max <m@x.de>" << "Köln München" << false;
+            << "Max <m@x.de>" << "Köln München" << false << true;
         QTest::newRow("gefaltet, Steuerzeichen, Anlage im zweiten Teil")
             << QByteArray("Subject: a\x01" "b\x7f" "c\r\n d\r\nFrom: Eva\r\n <e@x.de>\r\nContent-Type: multipart/mixed;\r\n"
                           "\tboundary=\"g\"\r\n\r\n--g\r\nContent-Type: text/plain\r\n\r\nx\r\n--g\r\n"
                           "Content-Type: application/pdf;\r\n name=\"r.pdf\"\r\n\r\nJVB\r\n--g--\r\n")
-            << "Eva <e@x.de>" << "a b c d" << true;
+            << "Eva <e@x.de>" << "a b c d" << true << false;
         QTest::newRow("Anlage in der Fortsetzung des Typs")
             << QByteArray("From: A <a@x.de>\r\nContent-Type: application/pdf;\r\n\tname=\"a.pdf\"\r\nSubject: S\r\n\r\nJVB")
-            << "A <a@x.de>" << "S" << true;
+            << "A <a@x.de>" << "S" << true << true;
         // A bare LF is no line end in a head of CR LF lines (the value goes on), but an empty
         // LF line ends the head for the attachment test.
         QTest::newRow("leere LF-Zeile im Kopf")
             << QByteArray("From: A <a@x.de>\r\nSubject: vor\n\nContent-Disposition: attachment\r\nTo: b\r\n\r\nx")
-            << "A <a@x.de>" << "vor  Content-Disposition: attachment" << false;
+            << "A <a@x.de>" << "vor  Content-Disposition: attachment" << false << true;
     }
     void kopfwerteInJederLage()
     {
@@ -360,6 +361,7 @@ private slots:
         QFETCH(QString, absender);
         QFETCH(QString, betreff);
         QFETCH(bool, anlage);
+        QFETCH(bool, frueh);
         const Kopfwerte ohne = KopfwerteLesen(mail);
         QCOMPARE(ohne.Absender, absender);
         QCOMPARE(ohne.Betreff, betreff);
@@ -375,7 +377,8 @@ private slots:
             // The head's end read from the very end of the bytes, and one byte short of it.
             const qsizetype ende = verschoben.indexOf("\r\n\r\n") + 4;
             Kopfwerte teil;
-            if (KopfwerteAusAnfang(verschoben.first(ende), teil))
+            QCOMPARE(KopfwerteAusAnfang(verschoben.first(ende), teil), frueh);
+            if (frueh)
                 QVERIFY2(teil.Absender == absender && teil.Betreff == betreff && teil.HatAnlagen == anlage, qPrintable(lage));
             QVERIFY2(!KopfwerteAusAnfang(verschoben.first(ende - 1), teil), qPrintable(lage));
             // A control character after every number of plain characters becomes a space.
