@@ -87,9 +87,16 @@ QStringList DateienImOrdner(const QString& ordner)
 
 std::optional<QByteArray> DateiInhalt(const QString& pfad, qsizetype hoechstens)
 {
-    const int f = ::open(PfadBytes(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO opened for reading would wait for a writer, and a device or a
+    // socket is no file to read whole. Only an ordinary file is read.
+    const int f = ::open(PfadBytes(pfad).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f < 0)
         return std::nullopt;
+    struct stat st;
+    if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(f);
+        return std::nullopt;
+    }
     QFile datei;
     if (!datei.open(f, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(f);

@@ -44,7 +44,8 @@ QString DateinameAnzeige(const QString& name);
 QStringList DateienImOrdner(const QString& ordner);
 
 // The bytes of the file (at most `hoechstens` when it is not negative); nullopt when it
-// cannot be opened.
+// cannot be opened or is no ordinary file (a FIFO, a socket or a device is never read, and
+// opening one never waits).
 std::optional<QByteArray> DateiInhalt(const QString& pfad, qsizetype hoechstens = -1);
 // Deletes the file; true when it is gone.
 bool DateiEntfernen(const QString& pfad);

@@ -4,12 +4,15 @@
 #include "form1.h"
 #include "plattform.h"
 
+#include "hintergrund.h"
 #include "tabelle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPushButton>
 
 #include <array>
 #include <utility>
@@ -64,9 +67,95 @@ void AnfuehrungszeichenSetzen(QString& text)
     text.replace(QLatin1String("&ldquo;"), QStringLiteral("\u201C"));
 }
 
+namespace {
+constexpr qsizetype LaengsteZeile = 998;  // what a mail line may hold
+constexpr qsizetype Zeilenbreite = 78;    // and what it should
+
+bool IstSteuerzeichen(char16_t c) { return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F; }
+bool IstZeilenende(char16_t c) { return c == u'\n' || c == u'\r'; }
+
+// Every run of control characters as one U+FFFD.
+QString SteuerzeichenErsetzen(const QString& text)
+{
+    QString aus;
+    aus.reserve(text.size());
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0, n = text.size(); i < n;) {
+        qsizetype j = i;
+        while (j < n && !IstSteuerzeichen(t[j]))
+            ++j;
+        aus.append(QStringView(t + i, j - i));
+        if (j == n)
+            break;
+        aus.append(QChar(QChar::ReplacementCharacter));
+        while (j < n && IstSteuerzeichen(t[j]))
+            ++j;
+        i = j;
+    }
+    return aus;
+}
+
+// The line from `anfang` to `ende` in lines of at most Zeilenbreite characters.
+void ZeileBrechen(QStringView t, qsizetype anfang, qsizetype ende, QString& aus)
+{
+    qsizetype p = anfang;
+    while (ende - p > Zeilenbreite) {
+        qsizetype s = p + Zeilenbreite;  // a space here still ends a full line
+        while (s > p && t[s] != u' ' && t[s] != u'\t')
+            --s;
+        if (s > p) {
+            aus.append(t.sliced(p, s - p));
+            p = s + 1;
+        } else {
+            qsizetype stueck = Zeilenbreite;
+            if (t[p + stueck - 1].isHighSurrogate() && t[p + stueck].isLowSurrogate())
+                --stueck;  // a character of two units stays whole
+            aus.append(t.sliced(p, stueck));
+            p += stueck;
+        }
+        aus.append(u"\r\n");
+    }
+    aus.append(t.sliced(p, ende - p));
+}
+}  // namespace
+
+QString TextFuerAnzeige(const QString& text)
+{
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    bool steuer = false, lang = false;
+    for (qsizetype i = 0, zeile = 0; i < n && !(steuer && lang); ++i) {
+        steuer = steuer || IstSteuerzeichen(t[i]);
+        zeile = IstZeilenende(t[i]) ? 0 : zeile + 1;
+        lang = lang || zeile > LaengsteZeile;
+    }
+    if (!steuer && !lang)
+        return text;
+    const QString ersetzt = steuer ? SteuerzeichenErsetzen(text) : text;
+    const QStringView e(ersetzt);
+    QString aus;
+    aus.reserve(e.size() + e.size() / Zeilenbreite + 2);
+    for (qsizetype i = 0; i < e.size();) {
+        qsizetype ende = i;
+        while (ende < e.size() && !IstZeilenende(e[ende].unicode()))
+            ++ende;
+        if (ende - i > LaengsteZeile)
+            ZeileBrechen(e, i, ende, aus);
+        else
+            aus.append(e.sliced(i, ende - i));
+        i = ende;
+        if (i < e.size())  // the line end as it was: CR, LF or CR LF
+            aus.append(e[i++]);
+    }
+    return aus;
+}
+
 // ---- the rendering routines of the main window ----
 
 namespace {
+// From this size on a mail is read on a thread beside the window's.
+constexpr qint64 NebenherAb = 1024 * 1024;
+
 const QString nichtZuOeffnen = QStringLiteral("Diese Mail kann nicht geöffnet werden!");
 
 // A scratch file in the installation folder, replaced whole. It is written over and then cut to
@@ -84,6 +173,35 @@ void SchmierdateiSchreiben(const QString& pfad, const QByteArray& bytes)
 }
 }  // namespace
 
+Mailansicht MailVorbereiten(const QString& pfad)
+{
+    Mailansicht a;
+    a.nachricht = std::make_unique<MimeNachricht>();
+    try {
+        if (!a.nachricht->Laden(pfad))
+            return a;
+        const MimeKopf kopf = a.nachricht->Kopf();
+        a.von = kopf.Absender();
+        a.felder = {DatumUmschreiben(kopf.Datum()), kopf.An(), kopf.Cc(), kopf.Bcc(), kopf.Betreff()};
+        a.leseBest = kopf.LeseBestAnforderung();
+        const MimeAnlagen anlagen = a.nachricht->Anlagen();
+        for (int i = 0, n = anlagen.Anzahl(); i < n; ++i)
+            a.anlagen.append(AnlagenEintrag(anlagen.Name(i), anlagen.Groesse(i)));
+        const MimeInhalt inhalt = a.nachricht->Inhalt();
+        a.text = inhalt.Text();
+        a.html = inhalt.Html();
+        // A mail with only an HTML body gets its text from HtmlZuText, which the opening runs
+        // next; the parser's own conversion would only be thrown away.
+        a.nurHtml = a.text.isEmpty() && !a.html.isEmpty();
+        AnfuehrungszeichenSetzen(a.text);
+        a.text = TextFuerAnzeige(a.text);
+        a.geladen = true;
+    } catch (const std::exception&) {
+        a = Mailansicht{std::move(a.nachricht)};
+    }
+    return a;
+}
+
 bool Form1::MailAnzeigen()
 {
     // The mail on display belongs to the reading side.
@@ -91,61 +209,55 @@ bool Form1::MailAnzeigen()
             &GezeigteMailDatei = ablage.GezeigteMailDatei;
     bool& NurHtml = ablage.NurHtml;
     int& Anlagenzahl = ablage.Anlagenzahl;
-    std::unique_ptr<MimeNachricht>& oMessage = ablage.oMessage;
     LeseBestAdresse.clear();
     LstVon->clear();
     GezeigteMailDatei = ablage.AktOrdnerPfad + ablage.AktDateiname;
+    // The texts of the mail before are replaced in any case (see below): not kept beside the new ones.
+    MailText.clear();
+    HtmlText.clear();
 
-    // A mail that cannot be shown leaves no trace of the mail shown before it.
-    auto leeren = [&] {
+    // A big mail is read beside the window, which keeps painting meanwhile; keys wait until it
+    // is there. A small one takes milliseconds.
+    Mailansicht a;
+    if (QFileInfo(GezeigteMailDatei).size() < NebenherAb) {
+        a = MailVorbereiten(GezeigteMailDatei);
+    } else {
+        const bool warteteSchon = CmdMoment->isVisible();
+        const QString hinweis = CmdMoment->text();
+        if (!warteteSchon) {
+            CmdMoment->setText(QStringLiteral("Die Mail wird geöffnet..."));
+            CmdMoment->show();
+        }
+        NebenherAbwarten([&] { a = MailVorbereiten(GezeigteMailDatei); });
+        CmdMoment->setText(hinweis);
+        CmdMoment->setVisible(warteteSchon);
+    }
+    ablage.oMessage = std::move(a.nachricht);
+
+    if (!a.geladen) {
+        // A mail that cannot be shown leaves no trace of the mail shown before it.
         for (int i = 0; i <= 4; ++i)
             TxtSetzen(i, QString());
-        LstVon->clear();
         LstAttachments->clear();
         Anlagenzahl = 0;
-        MailText.clear();
-        HtmlText.clear();
         NurHtml = false;
-        LeseBestAdresse.clear();
         plattform().Meldung(nichtZuOeffnen, {}, this);
         return false;
-    };
-
-    try {
-        oMessage = std::make_unique<MimeNachricht>();
-        if (!oMessage->Laden(GezeigteMailDatei))
-            return leeren();
-
-        const MimeKopf kopf = oMessage->Kopf();
-        LstVon->addItem(kopf.Absender());
-        // The 1024 characters of a field limit typing only; a long recipient list of a mail
-        // is shown (and taken into a list reply) whole.
-        const QString werte[5] = {DatumUmschreiben(kopf.Datum()), kopf.An(), kopf.Cc(), kopf.Bcc(), kopf.Betreff()};
-        for (int i = 0; i <= 4; ++i) {
-            TxtZeile[i]->setMaxLength(qMax(1024, int(werte[i].size())));
-            TxtSetzen(i, werte[i]);
-        }
-        LeseBestAdresse = kopf.LeseBestAnforderung();
-
-        LstAttachments->clear();
-        const MimeAnlagen anlagen = oMessage->Anlagen();
-        const int n = anlagen.Anzahl();
-        for (int i = 0; i < n; ++i)
-            LstAttachments->addItem(AnlagenEintrag(anlagen.Name(i), anlagen.Groesse(i)));
-        Anlagenzahl = n;
-
-        NurHtml = false;
-        const MimeInhalt inhalt = oMessage->Inhalt();
-        MailText = inhalt.Text();
-        HtmlText = inhalt.Html();
-        // A mail with only an HTML body gets its text from HtmlZuText, which the opening runs
-        // next; the parser's own conversion would only be thrown away.
-        if (MailText.isEmpty() && !HtmlText.isEmpty())
-            NurHtml = true;
-    } catch (const std::exception&) {
-        return leeren();
     }
-    AnfuehrungszeichenSetzen(MailText);
+    LstVon->addItem(a.von);
+    // The 1024 characters of a field limit typing only; a long recipient list of a mail is
+    // shown (and taken into a list reply) whole.
+    for (int i = 0; i <= 4; ++i) {
+        TxtZeile[i]->setMaxLength(qMax(1024, int(a.felder[i].size())));
+        TxtSetzen(i, a.felder[i]);
+    }
+    LeseBestAdresse = a.leseBest;
+    LstAttachments->clear();
+    LstAttachments->addItems(a.anlagen);
+    Anlagenzahl = int(a.anlagen.size());
+    NurHtml = a.nurHtml;
+    MailText = std::move(a.text);
+    HtmlText = std::move(a.html);
     return true;
 }
 
@@ -163,6 +275,6 @@ void Form1::HtmlZuText()
 
     // the kept lines' bytes come from "tmp": the text is encoded once
     QByteArray tmp0;
-    ablage.MailText = ZeilenFiltern(ohneTags, tmp, tmp0);
+    ablage.MailText = TextFuerAnzeige(ZeilenFiltern(ohneTags, tmp, tmp0));
     SchmierdateiSchreiben(w.AppPfad + QStringLiteral("tmp0"), tmp0);
 }

@@ -7,7 +7,12 @@
 //
 // A new piece of work waits for the one before; so does the end of the object, for a static one
 // the end of the program.
+//
+// NebenherAbwarten (below) is for work the window must wait for without freezing.
 #pragma once
+
+#include <QEventLoop>
+#include <QMetaObject>
 
 #include <functional>
 #include <mutex>
@@ -34,3 +39,16 @@ private:
     std::mutex sperre;
     std::thread laeuft;
 };
+
+// Runs `arbeit` on a thread of its own and waits for it. The window keeps painting meanwhile;
+// keys and clicks wait until the work is done, so no other command can start in its middle.
+inline void NebenherAbwarten(const std::function<void()>& arbeit)
+{
+    QEventLoop schleife;
+    std::thread faden([&] {
+        arbeit();
+        QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    faden.join();
+}

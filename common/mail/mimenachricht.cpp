@@ -11,6 +11,8 @@
 #include <QTextDocumentFragment>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace gmimehilfe;
 
@@ -157,7 +159,13 @@ bool MimeNachricht::Laden(const QString& pfad)
         return LadenDaten(*anfang);
     // A big mail is parsed from its file, without a copy of it in memory.
     const qsizetype kopf = KopfAnfang(*anfang, true);
-    const int fd = kopf < 0 ? -1 : ::open(PfadBytes(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    // The name may stand for another file by now: again only an ordinary file, without waiting.
+    const int fd = kopf < 0 ? -1 : ::open(PfadBytes(pfad).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return false;
+    }
     if (fd < 0) {
         const std::optional<QByteArray> daten = DateiInhalt(pfad);
         return daten && LadenDaten(*daten);
