@@ -5,17 +5,26 @@
 //   gross   a mail file of about 20 MB: a short text and one attachment of 15 MB (base64)
 //   html    an HTML-only mail of about 2 MB (quoted-printable, entities, tables, a style block)
 //   style   a hostile HTML-only mail: 1 MB of "<style>" tags that are never closed
+//   nul     a text mail whose body is 30 MB of NUL bytes
+//   zeile   a text mail whose body is one line of 5 MB (words, no line break)
+//   text    a text mail of 32 MB in ordinary lines
 // brivolta: Form1::MailOeffnen on the selected line of the shown (offscreen) main window, i.e.
 //   MailAnzeigen (parser, head, attachment sizes, body), HtmlZuText with the character tables
 //   and its scratch files, the header area shown and the body put into Txt(5).
 // GMime alone: parse the file, read the head values, decode the text and HTML parts to UTF-8
 //   and every attachment completely (its decoded size), as a C program would.
 // Each side runs in turns (alternating who goes first) after one warm-up; the medians count.
-// At the end the three factors against the goal, and the machine's load. Beside the time on the
+// At the end the factors against the goal, and the machine's load. Beside the time on the
 // clock each side's processor time is measured too (the time the process ran, on any of its
 // threads): on a machine that others share, its factor is the steadier one.
 //
-//   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style]
+// For each mail also the peak memory of one opening, in a process of its own (the highest
+// resident size of the process while it runs, less what it held before) against GMime alone, as a multiple of the file's
+// size (goal: at most 3), and the longest time the window's events stood still (no painting, no
+// timer) while the mail was opened, from the key press until the text is in the body field
+// (goal: under 1 s).
+//
+//   bench_lesen [--runden N] [--ordner DIR] [--nur gross|html|style|nul|zeile|text]
 #include "form1.h"
 #include "fensterlos.h"
 #include "mailbau.h"
@@ -27,7 +36,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QKeyEvent>
 
 #include <gmime/gmime.h>
 
@@ -143,6 +155,68 @@ QByteArray StyleMail()
            html + "Text\r\n";
 }
 
+// The odd mails: a body of 30 MB of NUL bytes, one line of 5 MB, 32 MB of text in lines.
+QByteArray TextMail(const char* betreff, const QByteArray& koerper)
+{
+    return QByteArray("From: Unbekannt <x@example.org>\r\n"
+                      "To: erika@example.de\r\n"
+                      "Subject: ") + betreff + "\r\n"
+                      "Date: Tue, 2 Mar 2010 09:04:49 +0100\r\n"
+                      "MIME-Version: 1.0\r\n"
+                      "Content-Type: text/plain; charset=utf-8\r\n"
+                      "Content-Transfer-Encoding: 8bit\r\n\r\n" + koerper;
+}
+
+QByteArray Woerter(qsizetype groesse, bool zeilen)
+{
+    const char* woerter[] = {"Angebot", "der", "Woche", "für", "Sie", "Straße", "Größe", "März", "günstig",
+                             "jetzt", "bestellen", "Lieferung", "kostenlos", "über", "Bücher", "Schuhe"};
+    QByteArray t;
+    t.reserve(groesse + 64);
+    int spalte = 0;
+    while (t.size() < groesse) {
+        const QByteArray w = woerter[Zahl(0, 15)];
+        t += w;
+        spalte += int(w.size()) + 1;
+        if (zeilen && spalte > 66) {
+            t += "\r\n";
+            spalte = 0;
+        } else {
+            t += ' ';
+        }
+    }
+    return t;
+}
+
+QByteArray NulMail() { return TextMail("Nullbytes", QByteArray(30 * 1024 * 1024, '\0')); }
+QByteArray ZeilenMail() { return TextMail("Eine Zeile", Woerter(5 * 1024 * 1024, false)); }
+QByteArray TextMail32() { return TextMail("Viel Text", Woerter(32 * 1024 * 1024, true)); }
+
+// The resident size of the process and its peak since the last reset, in bytes.
+qint64 StatusWert(const char* feld)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (z.startsWith(feld))
+            return z.mid(qsizetype(strlen(feld))).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+// Runs `arbeit` and answers how much memory it took at its peak beyond what the process held
+// before (the kernel's peak is reset first).
+template <typename Arbeit> qint64 Spitze(Arbeit arbeit)
+{
+    QFile z(QStringLiteral("/proc/self/clear_refs"));
+    if (z.open(QIODevice::WriteOnly))
+        z.write("5");
+    z.close();
+    const qint64 vorher = StatusWert("VmRSS:");
+    arbeit();
+    return StatusWert("VmHWM:") - vorher;
+}
+
 // ---- GMime alone ----
 
 GMimeParserOptions* Optionen()
@@ -235,10 +309,63 @@ template <typename Arbeit> Messung Messen(Arbeit arbeit)
     return {double(uhr.nsecsElapsed()) / 1e6, Prozesszeit() - cpu};
 }
 
+// Opens the selected mail as Enter does and keeps the window's events going until its text is in
+// the body field; answers the longest time in milliseconds between two strokes of a timer of
+// 10 ms, in whichever event loop they come: the longest the window would not have painted.
+double OhneAntwort(Form1& f)
+{
+    double laengste = 0;
+    QElapsedTimer seitLetztem;
+    seitLetztem.start();
+    QTimer puls;
+    puls.setInterval(10);
+    QObject::connect(&puls, &QTimer::timeout, [&] {
+        laengste = std::max(laengste, double(seitLetztem.nsecsElapsed()) / 1e6);
+        seitLetztem.restart();
+    });
+    puls.start();
+    // posted, so that the opening runs in a turn of the loop below
+    QCoreApplication::postEvent(f.LstMails, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    QCoreApplication::postEvent(f.LstMails, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    QElapsedTimer gesamt;
+    gesamt.start();
+    while (gesamt.elapsed() < 600'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!f.LstMails->isVisible() && f.TxtKoerper->document()->characterCount() > 1)
+            break;
+    }
+    // the last stretch, from the last stroke until the text was there
+    return std::max(laengste, double(seitLetztem.nsecsElapsed()) / 1e6);
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Child process: the peak memory of one opening of `datei` in the installation `ordner` and the
+// longest standstill of the window meanwhile, then that of GMime alone on the same file, each
+// from the state after the start, printed as "bytes ms bytes". A process of its own, so that no
+// memory freed by earlier runs is used again.
+int SpitzeMessen(const QString& ordner, const QString& datei)
+{
+    Programmwerte werte;
+    werte.PfadeSetzen(ordner);
+    werte.MailMKDLaden(werte.MailMkd);
+    SkriptPlattform seam;
+    Form1 f(werte);
+    f.Laden();
+    f.show();
+    f.OrdnerOeffnen(werte.PosteingangPfad);
+    f.LstMails->setCurrentRow(int(f.ablage.Dateinamen.indexOf(datei)));
+    f.LstMails->setFocus();
+    QCoreApplication::processEvents();
+    double stumm = 0;
+    const qint64 wir = Spitze([&] { stumm = OhneAntwort(f); });
+    const qint64 sie = Spitze([&] { GmimeAllein(werte.PosteingangPfad + datei); });
+    std::printf("%lld %.0f %lld\n", static_cast<long long>(wir), stumm, static_cast<long long>(sie));
+    return 0;
 }
 
 }  // namespace
@@ -260,6 +387,8 @@ int main(int argc, char** argv)
             ordner = QString::fromLocal8Bit(argv[++i]);
     }
     g_mime_init();
+    if (argc == 4 && QByteArray(argv[1]) == "--spitze")
+        return SpitzeMessen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     QTemporaryDir temp(ordner.isEmpty() ? QDir::tempPath() + "/bench_lesen-XXXXXX" : ordner + "/bench_lesen-XXXXXX");
     Programmwerte werte;
@@ -282,7 +411,10 @@ int main(int argc, char** argv)
     };
     std::vector<Fall> faelle{{"gross", "20100302_090449_1.eml", "Mail von 20 MB"},
                              {"html", "20100302_090449_2.eml", "HTML-Mail von 2,4 MB"},
-                             {"style", "20100302_090449_3.eml", "1 MB nicht geschlossener <style>"}};
+                             {"style", "20100302_090449_3.eml", "1 MB nicht geschlossener <style>"},
+                             {"nul", "20100302_090449_4.eml", "30 MB Nullbytes"},
+                             {"zeile", "20100302_090449_5.eml", "eine Zeile von 5 MB"},
+                             {"text", "20100302_090449_6.eml", "32 MB Text"}};
     {
         QFile g(werte.PosteingangPfad + faelle[0].datei);
         g.open(QIODevice::WriteOnly);
@@ -293,6 +425,12 @@ int main(int argc, char** argv)
         QFile st(werte.PosteingangPfad + faelle[2].datei);
         st.open(QIODevice::WriteOnly);
         st.write(StyleMail());
+        const std::pair<int, QByteArray (*)()> seltsam[] = {{3, NulMail}, {4, ZeilenMail}, {5, TextMail32}};
+        for (const auto& [i, bauen] : seltsam) {
+            QFile d(werte.PosteingangPfad + faelle[size_t(i)].datei);
+            d.open(QIODevice::WriteOnly);
+            d.write(bauen());
+        }
     }
 
     SkriptPlattform seam;  // no dialog may wait for a person
@@ -303,7 +441,7 @@ int main(int argc, char** argv)
 
     std::printf("Öffnen einer Mail bis zum Text in Txt(5), gegen GMime allein (Median aus %d Runden)\n", runden);
     std::printf("%-6s %10s %12s %12s %8s\n", "Mail", "Größe", "brivolta", "GMime", "Faktor");
-    QByteArray zusammenfassung;
+    QByteArray zusammenfassung, speicher;
     for (const Fall& fall : faelle) {
         if (!nur.isEmpty() && nur != fall.name)
             continue;
@@ -373,10 +511,29 @@ int main(int argc, char** argv)
         }
         std::printf("       davon MailAnzeigen %.1f ms, HtmlZuText %.1f ms, Txt(5) füllen %.1f ms (%lld Zeichen)\n",
                     Median(anzeigen), Median(html), Median(feld), static_cast<long long>(f.ablage.MailText.size()));
+
+        // Memory at the peak of one opening and of GMime alone, each from a clean start, and the
+        // longest time without an answer while the mail is opened as Enter opens it.
+        QProcess kind;
+        kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        kind.start(QCoreApplication::applicationFilePath(), {"--spitze", werte.AppPfad, fall.datei});
+        kind.waitForFinished(-1);
+        const QList<QByteArray> antwort = kind.readAllStandardOutput().simplified().split(' ');
+        const qint64 wirSpitze = antwort.value(0).toLongLong(), sieSpitze = antwort.value(2).toLongLong();
+        const double stumm = antwort.value(1).toDouble();
+        const double groesse = double(QFileInfo(pfad).size());
+        std::printf("       Spitze des Speichers %.0f MB = %.2f x die Datei (GMime allein %.0f MB = %.2f x); "
+                    "längster Stillstand %.0f ms\n",
+                    double(wirSpitze) / 1048576.0, double(wirSpitze) / groesse, double(sieSpitze) / 1048576.0,
+                    double(sieSpitze) / groesse, stumm);
+        speicher += QByteArray("  ") + fall.beschreibung + ": " + QByteArray::number(double(wirSpitze) / groesse, 'f', 2) +
+                    " x die Datei, " + QByteArray::number(stumm, 'f', 0) + " ms längster Stillstand\n";
     }
     QFile last(QStringLiteral("/proc/loadavg"));
     last.open(QIODevice::ReadOnly);
     std::printf("\nFaktoren gegen GMime allein (Ziel höchstens 2; Last: %s)\n%s", last.readLine().trimmed().constData(),
                 zusammenfassung.constData());
+    std::printf("Spitze des Speichers (Ziel höchstens 3 x die Datei) und längster Stillstand des Fensters (Ziel unter 1000 ms)\n%s",
+                speicher.constData());
     return 0;
 }

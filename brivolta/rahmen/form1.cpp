@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -249,6 +250,10 @@ QString Form1::TxtText(int i) const { return i == 5 ? TxtKoerper->toPlainText() 
 // field in a fraction of the time, and a paragraph stays small to lay out when it is shown.
 constexpr int ZeilenJeAbsatz = 32;
 
+// A long text goes into the body field in pieces of about this many characters, each ended by
+// a line end: only one piece at a time is held a second time in its bundled form.
+constexpr qsizetype FuellStueck = 256 * 1024;
+
 void Form1::TxtSetzen(int i, const QString& text)
 {
     if (i == 5) {
@@ -258,15 +263,41 @@ void Form1::TxtSetzen(int i, const QString& text)
         // before the first character and the rest goes in behind it: putting it at the start
         // once the whole text were in would make the field lay out its first paragraphs and its
         // last (for the caret's old place), some thousand lines no one sees yet.
+        const QStringView t(text);
+        auto stueckEnde = [&](qsizetype von) {
+            qsizetype bis = qMin(t.size(), von + FuellStueck);
+            while (bis < t.size() && t[bis - 1] != u'\n' && !(t[bis - 1] == u'\r' && t[bis] != u'\n'))
+                ++bis;
+            return bis;
+        };
         QTextDocument* doc = TxtKoerper->document();
-        const QString absaetze = AbsaetzeBuendeln(text, ZeilenJeAbsatz);
-        const qsizetype erstes = absaetze.size() > 1 && absaetze[0].isHighSurrogate() ? 2 : qMin<qsizetype>(absaetze.size(), 1);
         doc->setUndoRedoEnabled(false);  // nothing of this to undo
-        doc->setPlainText(absaetze.first(erstes));
+        qsizetype von = stueckEnde(0);
+        doc->setPlainText(AbsaetzeBuendeln(t.first(von), ZeilenJeAbsatz));
         TxtKoerper->setTextCursor(QTextCursor(doc));
         QTextCursor rest(doc);
         rest.movePosition(QTextCursor::End);
-        rest.insertText(absaetze.sliced(erstes));
+        // A text that takes long lets the window paint between its pieces, with the busy notice
+        // shown (so that no mailto link is taken up meanwhile); keys and clicks wait.
+        QElapsedTimer seitMalen;
+        seitMalen.start();
+        const bool warteteSchon = CmdMoment->isVisible();
+        const QString hinweis = CmdMoment->text();
+        while (von < t.size()) {
+            const qsizetype bis = stueckEnde(von);
+            rest.insertText(AbsaetzeBuendeln(t.sliced(von, bis - von), ZeilenJeAbsatz));
+            von = bis;
+            if (von < t.size() && seitMalen.elapsed() >= 100) {
+                if (!CmdMoment->isVisible()) {
+                    CmdMoment->setText(QStringLiteral("Moment bitte..."));
+                    CmdMoment->show();
+                }
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                seitMalen.restart();
+            }
+        }
+        CmdMoment->setText(hinweis);
+        CmdMoment->setVisible(warteteSchon);
         doc->setUndoRedoEnabled(true);
         doc->setModified(false);
         TxtKoerper->verticalScrollBar()->setValue(0);
