@@ -404,6 +404,12 @@ Zustand DateiLesen(int ordnerFd, Listeneintrag& m, QByteArrayView satz, bool all
     const int f = openat(ordnerFd, m.roh.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f < 0 && errno == ENOENT)
         return Zustand::Fehlt;
+    // Listed as an ordinary file, but something else by now (a FIFO, a socket, a device): it is
+    // not read and not listed.
+    if (f >= 0 && fstat(f, &st) == 0 && !S_ISREG(st.st_mode)) {
+        close(f);
+        return Zustand::Fehlt;
+    }
     // The first 8 KB first: most heads end in them, and the rest of the bytes is then not needed.
     qsizetype gelesen = f < 0 ? 0 : AnfangLesen(f, puffer.data(), ErsterTeil);
     Kopfwerte werte;
