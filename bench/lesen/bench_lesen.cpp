@@ -345,13 +345,17 @@ double Median(std::vector<double> v)
 }
 
 // Child process: the peak memory of one opening of `datei` in the installation `ordner` and the
-// longest standstill of the window meanwhile, then that of GMime alone on the same file, each
-// from the state after the start, printed as "bytes ms bytes". A process of its own, so that no
-// memory freed by earlier runs is used again.
-int SpitzeMessen(const QString& ordner, const QString& datei)
+// longest standstill of the window meanwhile (`art` "brivolta"), printed as "bytes ms", or that
+// of GMime alone on the same file (`art` "gmime"), printed as "bytes". A process of its own for
+// each, from the state after the start, so that no memory freed by earlier runs is used again.
+int SpitzeMessen(const QString& ordner, const QString& datei, const QByteArray& art)
 {
     Programmwerte werte;
     werte.PfadeSetzen(ordner);
+    if (art == "gmime") {
+        std::printf("%lld\n", static_cast<long long>(Spitze([&] { GmimeAllein(werte.PosteingangPfad + datei); })));
+        return 0;
+    }
     werte.MailMKDLaden(werte.MailMkd);
     SkriptPlattform seam;
     Form1 f(werte);
@@ -363,8 +367,7 @@ int SpitzeMessen(const QString& ordner, const QString& datei)
     QCoreApplication::processEvents();
     double stumm = 0;
     const qint64 wir = Spitze([&] { stumm = OhneAntwort(f); });
-    const qint64 sie = Spitze([&] { GmimeAllein(werte.PosteingangPfad + datei); });
-    std::printf("%lld %.0f %lld\n", static_cast<long long>(wir), stumm, static_cast<long long>(sie));
+    std::printf("%lld %.0f\n", static_cast<long long>(wir), stumm);
     return 0;
 }
 
@@ -387,8 +390,8 @@ int main(int argc, char** argv)
             ordner = QString::fromLocal8Bit(argv[++i]);
     }
     g_mime_init();
-    if (argc == 4 && QByteArray(argv[1]) == "--spitze")
-        return SpitzeMessen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5 && QByteArray(argv[1]) == "--spitze")
+        return SpitzeMessen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4]);
 
     QTemporaryDir temp(ordner.isEmpty() ? QDir::tempPath() + "/bench_lesen-XXXXXX" : ordner + "/bench_lesen-XXXXXX");
     Programmwerte werte;
@@ -514,13 +517,16 @@ int main(int argc, char** argv)
 
         // Memory at the peak of one opening and of GMime alone, each from a clean start, and the
         // longest time without an answer while the mail is opened as Enter opens it.
-        QProcess kind;
-        kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kind.start(QCoreApplication::applicationFilePath(), {"--spitze", werte.AppPfad, fall.datei});
-        kind.waitForFinished(-1);
-        const QList<QByteArray> antwort = kind.readAllStandardOutput().simplified().split(' ');
-        const qint64 wirSpitze = antwort.value(0).toLongLong(), sieSpitze = antwort.value(2).toLongLong();
-        const double stumm = antwort.value(1).toDouble();
+        auto kind = [&](const char* art) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QCoreApplication::applicationFilePath(), {"--spitze", werte.AppPfad, fall.datei, art});
+            p.waitForFinished(-1);
+            return p.readAllStandardOutput().simplified().split(' ');
+        };
+        const QList<QByteArray> unsere = kind("brivolta"), gmimes = kind("gmime");
+        const qint64 wirSpitze = unsere.value(0).toLongLong(), sieSpitze = gmimes.value(0).toLongLong();
+        const double stumm = unsere.value(1).toDouble();
         const double groesse = double(QFileInfo(pfad).size());
         std::printf("       Spitze des Speichers %.0f MB = %.2f x die Datei (GMime allein %.0f MB = %.2f x); "
                     "längster Stillstand %.0f ms\n",
