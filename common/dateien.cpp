@@ -214,24 +214,54 @@ void SchreibresteEntfernen(const QString& ordner, const QString& name)
     closedir(d);
 }
 
-QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Schreibart art)
+QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Dateiart art)
+{
+    return DateiSchreiben(pfad, std::span<const QByteArrayView>(&inhalt, 1), art);
+}
+
+namespace {
+// The pieces one after the other; small ones are gathered so that a write carries 64 KiB.
+int TeileSchreiben(int fd, std::span<const QByteArrayView> teile)
+{
+    constexpr qsizetype Block = 64 * 1024;
+    QByteArray sammlung;
+    for (QByteArrayView teil : teile) {
+        if (sammlung.size() + teil.size() > Block && !sammlung.isEmpty()) {
+            if (const int fehler = AllesSchreiben(fd, sammlung.constData(), sammlung.size()))
+                return fehler;
+            sammlung.clear();
+        }
+        if (teil.size() >= Block) {
+            if (const int fehler = AllesSchreiben(fd, teil.data(), teil.size()))
+                return fehler;
+        } else {
+            if (sammlung.capacity() < Block)
+                sammlung.reserve(Block);
+            sammlung.append(teil);
+        }
+    }
+    return AllesSchreiben(fd, sammlung.constData(), sammlung.size());
+}
+}  // namespace
+
+QString DateiSchreiben(const QString& pfad, std::span<const QByteArrayView> teile, Dateiart art)
 {
     const QByteArray ziel = PfadBytes(pfad);
     const qsizetype schnitt = ziel.lastIndexOf('/');
     const QByteArray ordner = schnitt < 0 ? QByteArray(".") : schnitt == 0 ? QByteArray("/") : ziel.left(schnitt);
     const QByteArray name = ziel.mid(schnitt + 1);
-    const bool synchron = art != Schreibart::Hilfsdatei;
+    const bool synchron = art != Dateiart::Hilfsdatei;
     if (name.isEmpty())
         return SchreibfehlerText(pfad, EISDIR);
     SchreibresteEntfernen(DateinameAusBytes(ordner), DateinameAusBytes(name));
 
     // A replaced file keeps its access rights; a new one gets the usual ones (or the owner's only).
-    mode_t rechte = art == Schreibart::NurBesitzer ? 0600 : 0666;
+    mode_t rechte = art == Dateiart::NurBesitzer ? 0600 : 0666;
     struct stat alt;
     const bool vorhanden = ::stat(ziel.constData(), &alt) == 0;
     if (vorhanden && S_ISDIR(alt.st_mode))
         return SchreibfehlerText(pfad, EISDIR);
-    if (vorhanden && art != Schreibart::NurBesitzer)
+    if (vorhanden && art != Dateiart::NurBesitzer)
         rechte = alt.st_mode & 07777;
 
     QByteArray temp;
@@ -239,7 +269,7 @@ QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Schreibart ar
     for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
         temp = ordner + '/' + RestAnfang(name) + QByteArray::number(qint64(::getpid())) + '-' +
                QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, art == Schreibart::NurBesitzer ? 0600 : 0666);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, art == Dateiart::NurBesitzer ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return SchreibfehlerText(pfad, errno);
     }
@@ -247,10 +277,10 @@ QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Schreibart ar
         return SchreibfehlerText(pfad, EEXIST);
 
     int fehler = 0;
-    if (vorhanden && art != Schreibart::NurBesitzer && ::fchmod(fd, rechte) != 0)
+    if (vorhanden && art != Dateiart::NurBesitzer && ::fchmod(fd, rechte) != 0)
         fehler = errno;
     if (fehler == 0)
-        fehler = AllesSchreiben(fd, inhalt.data(), inhalt.size());
+        fehler = TeileSchreiben(fd, teile);
     if (fehler == 0 && synchron && ::fsync(fd) != 0)
         fehler = errno;
     const int schliessen = DateiSchliessen(fd);
@@ -269,12 +299,12 @@ QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Schreibart ar
 
 bool DateiErsetzen(const QString& pfad, const QByteArray& inhalt, bool nurBesitzer)
 {
-    return DateiSchreiben(pfad, inhalt, nurBesitzer ? Schreibart::NurBesitzer : Schreibart::Nutzerdaten).isEmpty();
+    return DateiSchreiben(pfad, inhalt, nurBesitzer ? Dateiart::NurBesitzer : Dateiart::Nutzerdaten).isEmpty();
 }
 
 bool ZeileSchreiben(const QString& pfad, const QString& wert)
 {
-    return DateiSchreiben(pfad, TextKodieren(wert) + "\r\n", Schreibart::Hilfsdatei).isEmpty();
+    return DateiSchreiben(pfad, TextKodieren(wert) + "\r\n", Dateiart::Hilfsdatei).isEmpty();
 }
 
 bool DateiVerschieben(const QString& quelle, const QString& ziel)

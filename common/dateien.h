@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <span>
 
 // True if the file exists and its length can be read; any failure gives false, silently.
 bool DateiVorhanden(const QString& pfad);
@@ -22,7 +23,7 @@ bool ZeileSchreiben(const QString& pfad, const QString& wert);
 bool DateiVerschieben(const QString& quelle, const QString& ziel);
 
 // What a written file is to the user, and so how carefully it is kept.
-enum class Schreibart {
+enum class Dateiart {
     Nutzerdaten,  // the user's own data (address book, rules, drafts, sent copies): synced to the disk
     NurBesitzer,  // the same, readable by its owner only (0600): account files, the recovery file
     Hilfsdatei,   // rebuilt or rewritten at once when lost (coordination files, head index): not synced
@@ -41,9 +42,11 @@ enum class Schreibart {
 // empty text when the file is whole on disk, otherwise the German message naming the file and
 // the reason ("... Auf dem Datenträger ist kein Platz mehr."). A replaced file keeps its access
 // rights; temporary files that a killed program left for this file are removed on the way.
-QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Schreibart art = Schreibart::Nutzerdaten);
+QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Dateiart art = Dateiart::Nutzerdaten);
+// The same for content in many pieces (the records of an index where they lie), written in order.
+QString DateiSchreiben(const QString& pfad, std::span<const QByteArrayView> teile, Dateiart art);
 
-// DateiSchreiben for callers that only ask whether it worked. `nurBesitzer`: Schreibart::NurBesitzer.
+// DateiSchreiben for callers that only ask whether it worked. `nurBesitzer`: Dateiart::NurBesitzer.
 bool DateiErsetzen(const QString& pfad, const QByteArray& inhalt, bool nurBesitzer = false);
 
 // The message of DateiSchreiben for the system error `fehlernummer` (errno) on the file `pfad`:

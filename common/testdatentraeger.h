@@ -15,11 +15,13 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,28 +43,57 @@ inline const int namensraumFehler = [] {
 
 class KleinerDatentraeger {
 public:
+    // A new, empty file system in a temporary folder.
     explicit KleinerDatentraeger(qint64 groesse = 256 * 1024)
     {
-        using testdatentraeger::namensraumFehler;
-        if (namensraumFehler != 0) {
-            m_fehler = "kein eigener Mount-Namensraum (nur als root): " + QByteArray(std::strerror(namensraumFehler));
-            return;
-        }
         if (!m_ordner.isValid()) {
             m_fehler = "kein temporärer Ordner";
             return;
         }
-        const QByteArray optionen = "size=" + QByteArray::number(groesse) + ",mode=0755";
-        if (::mount("tmpfs", QFile::encodeName(m_ordner.path()).constData(), "tmpfs", 0, optionen.constData()) != 0) {
-            m_fehler = "tmpfs nicht eingehängt: " + QByteArray(std::strerror(errno));
-            return;
+        m_pfad = m_ordner.path();
+        einhaengen(groesse);
+    }
+    // The file system mounted over the existing folder `ordner` (an installation a test made),
+    // with the folder's files and subfolders copied onto it.
+    KleinerDatentraeger(const QString& ordner, qint64 groesse)
+    {
+        m_pfad = QDir(ordner).absolutePath();
+        QList<std::pair<QString, QByteArray>> dateien;
+        QStringList ordnerListe;
+        QDirIterator it(m_pfad, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            const QString relativ = p.mid(m_pfad.size() + 1);
+            if (it.fileInfo().isDir()) {
+                ordnerListe << relativ;
+            } else {
+                QFile f(p);
+                if (!f.open(QIODevice::ReadOnly)) {
+                    m_fehler = "nicht lesbar: " + p.toUtf8();
+                    return;
+                }
+                dateien.append({relativ, f.readAll()});
+            }
         }
-        m_eingehaengt = true;
+        if (!einhaengen(groesse))
+            return;
+        std::sort(ordnerListe.begin(), ordnerListe.end());
+        for (const QString& o : std::as_const(ordnerListe))
+            QDir(m_pfad).mkpath(o);
+        for (const auto& [relativ, inhalt] : std::as_const(dateien)) {
+            QFile f(m_pfad + QLatin1Char('/') + relativ);
+            if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.flush()) {
+                m_fehler = "nicht kopiert: " + relativ.toUtf8();
+                m_eingehaengt = false;
+                ::umount2(QFile::encodeName(m_pfad).constData(), MNT_DETACH);
+                return;
+            }
+        }
     }
     ~KleinerDatentraeger()
     {
         if (m_eingehaengt)
-            ::umount2(QFile::encodeName(m_ordner.path()).constData(), MNT_DETACH);
+            ::umount2(QFile::encodeName(m_pfad).constData(), MNT_DETACH);
     }
     KleinerDatentraeger(const KleinerDatentraeger&) = delete;
     KleinerDatentraeger& operator=(const KleinerDatentraeger&) = delete;
@@ -70,7 +101,7 @@ public:
     bool bereit() const { return m_eingehaengt; }
     const char* fehler() const { return m_fehler.constData(); }
     // The mount point, with a trailing "/" (as the installation folder is written).
-    QString pfad() const { return m_ordner.path() + QLatin1Char('/'); }
+    QString pfad() const { return m_pfad + QLatin1Char('/'); }
 
     // Fills the file system with a hidden file until not one byte more fits.
     bool fuellen()
@@ -115,7 +146,24 @@ public:
     }
 
 private:
+    bool einhaengen(qint64 groesse)
+    {
+        using testdatentraeger::namensraumFehler;
+        if (namensraumFehler != 0) {
+            m_fehler = "kein eigener Mount-Namensraum (nur als root): " + QByteArray(std::strerror(namensraumFehler));
+            return false;
+        }
+        const QByteArray optionen = "size=" + QByteArray::number(groesse) + ",mode=0755";
+        if (::mount("tmpfs", QFile::encodeName(m_pfad).constData(), "tmpfs", 0, optionen.constData()) != 0) {
+            m_fehler = "tmpfs nicht eingehängt: " + QByteArray(std::strerror(errno));
+            return false;
+        }
+        m_eingehaengt = true;
+        return true;
+    }
+
     QTemporaryDir m_ordner;
+    QString m_pfad;
     QByteArray m_fehler;
     bool m_eingehaengt = false;
 };

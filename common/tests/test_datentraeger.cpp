@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-Q_DECLARE_METATYPE(Schreibart)
+Q_DECLARE_METATYPE(Dateiart)
 
 class TestDatentraeger : public QObject {
     Q_OBJECT
@@ -17,12 +17,12 @@ class TestDatentraeger : public QObject {
 private slots:
     void voll_data()
     {
-        QTest::addColumn<Schreibart>("art");
+        QTest::addColumn<Dateiart>("art");
         QTest::addColumn<qint64>("frei");        // bytes given back after filling
         QTest::addColumn<qsizetype>("laenge");  // of the new content
-        for (const auto& [name, art] : {std::pair{"Nutzerdaten", Schreibart::Nutzerdaten},
-                                        {"NurBesitzer", Schreibart::NurBesitzer},
-                                        {"Hilfsdatei", Schreibart::Hilfsdatei}}) {
+        for (const auto& [name, art] : {std::pair{"Nutzerdaten", Dateiart::Nutzerdaten},
+                                        {"NurBesitzer", Dateiart::NurBesitzer},
+                                        {"Hilfsdatei", Dateiart::Hilfsdatei}}) {
             QTest::addRow("%s: voll, ein Byte", name) << art << qint64(0) << qsizetype(1);
             QTest::addRow("%s: voll, eine Zeile", name) << art << qint64(0) << qsizetype(181);
             QTest::addRow("%s: Abbruch mitten im Schreiben", name) << art << qint64(16384) << qsizetype(100000);
@@ -30,7 +30,7 @@ private slots:
     }
     void voll()
     {
-        QFETCH(Schreibart, art);
+        QFETCH(Dateiart, art);
         QFETCH(qint64, frei);
         QFETCH(qsizetype, laenge);
         KleinerDatentraeger platte;
@@ -86,7 +86,7 @@ private slots:
         struct stat st;
         QVERIFY(::stat(QFile::encodeName(datei).constData(), &st) == 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
-        QCOMPARE(DateiSchreiben(datei, "neu", Schreibart::NurBesitzer), QString());
+        QCOMPARE(DateiSchreiben(datei, "neu", Dateiart::NurBesitzer), QString());
         QVERIFY(::stat(QFile::encodeName(datei).constData(), &st) == 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
