@@ -300,7 +300,7 @@ void Form1::MDMailSpeichernUnter_Click()
     QString text = ZeilenumbruecheCrLf(GezeigterKopfBlock() + TxtText(5));
     text += QLatin1String("\r\n");
     const QString pfad = *antwort;
-    if (pfad.trimmed().isEmpty() || QFileInfo(pfad).isDir()) {
+    if (pfad.trimmed().isEmpty() || QFileInfo(pfad).isDir() || !QFileInfo(QFileInfo(pfad).path()).isDir()) {
         plattform().Meldung(QStringLiteral("Fehler beim Speichern der Datei.\r\n"
                                            "Unzulässiger Dateiname oder unbekannter Speicherort!"),
                             {}, this);
