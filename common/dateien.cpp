@@ -229,7 +229,7 @@ int TeileSchreiben(int fd, std::span<const QByteArrayView> teile)
         if (sammlung.size() + teil.size() > Block && !sammlung.isEmpty()) {
             if (const int fehler = AllesSchreiben(fd, sammlung.constData(), sammlung.size()))
                 return fehler;
-            sammlung.clear();
+            sammlung.resize(0);  // keeps its room for the next pieces
         }
         if (teil.size() >= Block) {
             if (const int fehler = AllesSchreiben(fd, teil.data(), teil.size()))
@@ -237,7 +237,7 @@ int TeileSchreiben(int fd, std::span<const QByteArrayView> teile)
         } else {
             if (sammlung.capacity() < Block)
                 sammlung.reserve(Block);
-            sammlung.append(teil);
+            sammlung.append(teil.data(), teil.size());
         }
     }
     return AllesSchreiben(fd, sammlung.constData(), sammlung.size());
