@@ -71,8 +71,9 @@ Form1::~Form1() { ziel.Beenden(); }
 void Form1::Laden()
 {
     Timer1->setInterval(10);
-    if (!DateiVorhanden(AdrbuchDatei) && !AdressbuchZeilenSchreiben(AdrbuchDatei, {KeineEintraege}))
-        Dateifehler(false);
+    QString grund;
+    if (!DateiVorhanden(AdrbuchDatei) && !AdressbuchZeilenSchreiben(AdrbuchDatei, {KeineEintraege}, &grund))
+        Dateifehler(false, grund);
     ListeMitPlatzhalter();
 
     // The target: the program started most recently before adrbuch that owns a window.
@@ -103,11 +104,12 @@ void Form1::ListeMitPlatzhalter()
     List1->setCurrentRow(0);
 }
 
-void Form1::Dateifehler(bool lesen)
+void Form1::Dateifehler(bool lesen, const QString& grund)
 {
-    plattform().Meldung(QStringLiteral("Die Datei ") + AdrbuchDatei +
-                            (lesen ? QStringLiteral(" kann nicht gelesen werden!")
-                                   : QStringLiteral(" konnte nicht gespeichert werden!")),
+    plattform().Meldung(!grund.isEmpty() ? grund
+                                         : QStringLiteral("Die Datei ") + AdrbuchDatei +
+                                               (lesen ? QStringLiteral(" kann nicht gelesen werden!")
+                                                      : QStringLiteral(" konnte nicht gespeichert werden!")),
                         {}, this);
 }
 
@@ -213,8 +215,9 @@ void Form1::CmdSortierung_Click()
         Dateifehler(true);
         return;
     }
-    if (!AdressbuchZeilenSchreiben(AdrbuchDatei, SortierungUmdrehen(zeilen))) {
-        Dateifehler(false);
+    QString grund;
+    if (!AdressbuchZeilenSchreiben(AdrbuchDatei, SortierungUmdrehen(zeilen), &grund)) {
+        Dateifehler(false, grund);
         return;
     }
     plattform().Meldung(QStringLiteral("Die Sortierung wurde herumgedreht!"), {}, this);

@@ -66,7 +66,8 @@ protected:
 private:
     void ListeMitPlatzhalter();  // ListeFuellen, the placeholder when empty, the first entry selected
     void Beenden();
-    void Dateifehler(bool lesen);
+    // `grund`: the message of a failed write, which names the file and the reason.
+    void Dateifehler(bool lesen, const QString& grund = {});
 
     Zielfenster& ziel;
     bool beendet = false;

@@ -95,11 +95,10 @@ void Form2::txt_GotFocus()
 
 void Form2::CmdOkay_Click()
 {
-    if (!AdressbuchTextSchreiben(AdrbuchDatei, txt->toPlainText())) {
+    QString grund;
+    if (!AdressbuchTextSchreiben(AdrbuchDatei, txt->toPlainText(), &grund)) {
         // the old file stays as it was; the text is still here
-        plattform().Meldung(QStringLiteral("Die Datei ") + AdrbuchDatei +
-                                QStringLiteral(" konnte nicht gespeichert werden!"),
-                            {}, this);
+        plattform().Meldung(grund + QStringLiteral("\nIhr Text steht weiterhin im Fenster."), {}, this);
         return;
     }
     accept();

@@ -46,20 +46,30 @@ QStringList AdressbuchZeilen(const QString& pfad, bool* gelesen)
     return zeilen;
 }
 
-bool AdressbuchZeilenSchreiben(const QString& pfad, const QStringList& zeilen)
+namespace {
+bool schreiben(const QString& pfad, const QByteArray& inhalt, QString* fehler)
+{
+    const QString f = DateiSchreiben(pfad, inhalt);
+    if (fehler)
+        *fehler = f;
+    return f.isEmpty();
+}
+}  // namespace
+
+bool AdressbuchZeilenSchreiben(const QString& pfad, const QStringList& zeilen, QString* fehler)
 {
     QByteArray inhalt;
     for (const QString& z : zeilen)
         inhalt += TextKodieren(z) + "\r\n";
-    return DateiErsetzen(pfad, inhalt);
+    return schreiben(pfad, inhalt, fehler);
 }
 
-bool AdressbuchTextSchreiben(const QString& pfad, const QString& text)
+bool AdressbuchTextSchreiben(const QString& pfad, const QString& text, QString* fehler)
 {
-    return DateiErsetzen(pfad, TextKodieren(ZeilenumbruecheCrLf(text)) + "\r\n");
+    return schreiben(pfad, TextKodieren(ZeilenumbruecheCrLf(text)) + "\r\n", fehler);
 }
 
-bool AdressbuchZeileAnhaengen(const QString& pfad, const QString& zeile)
+bool AdressbuchZeileAnhaengen(const QString& pfad, const QString& zeile, QString* fehler)
 {
     bool ok = true;
     const QByteArray roh = rohLesen(pfad, ok);
@@ -69,7 +79,7 @@ bool AdressbuchZeileAnhaengen(const QString& pfad, const QString& zeile)
     QString text = TextDekodieren(roh);
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1String("\r\n");
-    return DateiErsetzen(pfad, TextKodieren(text + zeile) + "\r\n");
+    return schreiben(pfad, TextKodieren(text + zeile) + "\r\n", fehler);
 }
 
 void AdressbuchSortieren(QStringList& eintraege)

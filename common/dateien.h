@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <span>
 
 // True if the file exists and its length can be read; any failure gives false, silently.
 bool DateiVorhanden(const QString& pfad);
@@ -21,10 +22,50 @@ bool ZeileSchreiben(const QString& pfad, const QString& wert);
 // Moves or renames a file; a target that exists already makes the move fail.
 bool DateiVerschieben(const QString& quelle, const QString& ziel);
 
-// Replaces a file whole: writes the bytes to a temporary name in the same folder, flushes
-// them, and renames it over the old file. On failure the old file stays as it was.
-// `nurBesitzer` creates the file readable by its owner only (0600).
+// What a written file is to the user, and so how carefully it is kept.
+enum class Dateiart {
+    Nutzerdaten,  // the user's own data (address book, rules, drafts, sent copies): synced to the disk
+    NurBesitzer,  // the same, readable by its owner only (0600): account files, the recovery file
+    Hilfsdatei,   // rebuilt or rewritten at once when lost (coordination files, head index): not synced
+};
+
+// Replaces a file whole or not at all, the one way every program writes a file:
+//
+//     const QString fehler = DateiSchreiben(w.MailRgl, inhalt);
+//     if (!fehler.isEmpty())
+//         plattform().Meldung(fehler, ...);   // the old file is still there, byte for byte
+//
+// The bytes go to a new file under a hidden temporary name in the same folder
+// (".<name>.schreiben-<pid>-<zufall>", created exclusively), every write is checked, user data
+// is synced, the file is closed (checked) and renamed over the old one, and the folder synced.
+// On any failure the temporary file is removed and the old file is untouched. The answer is the
+// empty text when the file is whole on disk, otherwise the German message naming the file and
+// the reason ("... Auf dem Datenträger ist kein Platz mehr."). A replaced file keeps its access
+// rights; temporary files that a killed program left for this file are removed on the way.
+QString DateiSchreiben(const QString& pfad, QByteArrayView inhalt, Dateiart art = Dateiart::Nutzerdaten);
+// The same for content in many pieces (the records of an index where they lie), written in order.
+QString DateiSchreiben(const QString& pfad, std::span<const QByteArrayView> teile, Dateiart art);
+
+// DateiSchreiben for callers that only ask whether it worked. `nurBesitzer`: Dateiart::NurBesitzer.
 bool DateiErsetzen(const QString& pfad, const QByteArray& inhalt, bool nurBesitzer = false);
+
+// The message of DateiSchreiben for the system error `fehlernummer` (errno) on the file `pfad`:
+// "Die Datei „…“ konnte nicht gespeichert werden. " and the reason.
+QString SchreibfehlerText(const QString& pfad, int fehlernummer);
+// The reason alone, as a German sentence ("Auf dem Datenträger ist kein Platz mehr.").
+QString SchreibfehlerGrund(int fehlernummer);
+
+// The checked primitives under DateiSchreiben, for writers that stream big data themselves.
+// All of `laenge` bytes to `fd`, through short writes and interruptions: 0, or the errno.
+int AllesSchreiben(int fd, const char* daten, qsizetype laenge);
+// Closes `fd` and reports the error a delayed write may only give here: 0, or the errno.
+int DateiSchliessen(int fd);
+// Syncs the folder itself, so that a rename in it is on the disk (errors ignored: the data is).
+void OrdnerSynchronisieren(const QString& ordner);
+
+// Removes the temporary files of DateiSchreiben in `ordner` whose program is gone or which are
+// older than ten minutes; only those of the file `name` when it is given.
+void SchreibresteEntfernen(const QString& ordner, const QString& name = {});
 
 // A path in the same folder that does not exist yet: the path itself, or the name with
 // "_2", "_3" ... before its extension.

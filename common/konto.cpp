@@ -1,16 +1,17 @@
 #include "konto.h"
 
+#include "dateien.h"
+
 #include "texte.h"
 #include "textcodec.h"
 
-#include <QFile>
 
 namespace {
 // Lines of the file as the reading procedure sees them: each up to its line end.
-QStringList ZeilenLesen(QFile& f)
+QStringList ZeilenLesen(const QByteArray& roh)
 {
     QStringList zeilen;
-    const QString text = TextDekodieren(f.readAll());
+    const QString text = TextDekodieren(roh);
     qsizetype anfang = 0;
     const qsizetype n = text.size();
     while (anfang < n && zeilen.size() < Konto::Anzahl) {
@@ -29,21 +30,16 @@ QStringList ZeilenLesen(QFile& f)
 QStringList KontoLesen(const QString& pfad, bool stutzen)
 {
     QStringList werte;
-    for (;;) {
-        QFile f(pfad);
-        werte.clear();
-        if (f.open(QIODevice::ReadOnly))
-            werte = ZeilenLesen(f);
-        f.close();
-        if (werte.size() >= Konto::Anzahl)
-            break;
-        // Lengthen the file by one empty line and read it again from the top.
-        QFile anhang(pfad);
-        // Unbuffered, so that a refused write shows here and not only when the file is closed.
-        if (!anhang.exists() || !anhang.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
-            anhang.write("\r\n") != 2)
-            break;
-        anhang.close();
+    const std::optional<QByteArray> alt = DateiInhalt(pfad);
+    if (alt) {
+        // The file is lengthened by one empty line and read again from the top until it has
+        // every line; the lengthened file then replaces the old one whole (or, failing that,
+        // the old one stays and the missing values are empty).
+        QByteArray roh = *alt;
+        while ((werte = ZeilenLesen(roh)).size() < Konto::Anzahl)
+            roh += "\r\n";
+        if (roh.size() != alt->size() && !DateiSchreiben(pfad, roh, Dateiart::NurBesitzer).isEmpty())
+            werte = ZeilenLesen(*alt);
     }
     while (werte.size() < Konto::Anzahl)
         werte << QString();

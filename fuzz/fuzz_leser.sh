@@ -15,7 +15,7 @@ case $ziel in
   html)     quellen="brivolta/ablage/htmltext.cpp common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="" ;;
   tabelle)  quellen="common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="daten/*.tbl" ;;
   adressen) quellen="common/adressen.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
-  konto)    quellen="common/konto.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
+  konto)    quellen="common/konto.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
   codec)    quellen="common/textcodec.cpp"; start="" ;;
   *) echo "unbekanntes Ziel: $ziel" >&2; exit 2 ;;
 esac

@@ -114,10 +114,11 @@ Kontoset::Kontoset(const QString& appPfad, QWidget* eltern)
     // Both reserved accounts exist from the first start on: 30 empty lines, readable by the
     // owner only, since they will hold passwords.
     const QByteArray dreissigLeere = QByteArray("\r\n").repeated(30);
+    // (One that cannot be written now is simply missing from the list.)
     if (!DateiVorhanden(MailMkdPfad))
-        DateiErsetzen(MailMkdPfad, dreissigLeere, true);
+        DateiSchreiben(MailMkdPfad, dreissigLeere, Dateiart::NurBesitzer);
     if (!DateiVorhanden(NeueMkdPfad))
-        DateiErsetzen(NeueMkdPfad, dreissigLeere, true);
+        DateiSchreiben(NeueMkdPfad, dreissigLeere, Dateiart::NurBesitzer);
     DateilisteLesen();
 
     File1->setFocus();
@@ -372,11 +373,10 @@ void Kontoset::MSpeichernClick()
         }
     }
 
-    if (!DateiErsetzen(KontoPfad, KontoDateiInhalt(werte), true)) {
-        plattform().Meldung(QStringLiteral("Die Kontendatei ") + QDir::toNativeSeparators(KontoPfad) +
-                                QStringLiteral(" konnte nicht geschrieben werden!\n"
-                                               "Ihre Angaben stehen weiterhin im Fenster."),
-                            Fehlermeldung, this);
+    const QString fehler = DateiSchreiben(KontoPfad, KontoDateiInhalt(werte), Dateiart::NurBesitzer);
+    if (!fehler.isEmpty()) {
+        // The old account file stays as it was.
+        plattform().Meldung(fehler + QStringLiteral("\nIhre Angaben stehen weiterhin im Fenster."), Fehlermeldung, this);
         return;
     }
     plattform().Meldung(QStringLiteral("Die Konteneinstellungen wurden gespeichert!"),

@@ -1,10 +1,11 @@
 #include "registrierung.h"
 
+#include "dateien.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -96,17 +97,12 @@ bool ersetzen(const QString& pfad, const QByteArray& inhalt)
     bool vorhanden = false;
     if (lesen(pfad, &vorhanden) == inhalt && vorhanden)
         return true;
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!DateiSchreiben(pfad, inhalt).isEmpty())
         return false;
     if (!vorhanden)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
-    if (f.write(inhalt) != inhalt.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
+    return true;
 }
 
 // Undoes the escapes of a key file value: \s \n \t \r \\.

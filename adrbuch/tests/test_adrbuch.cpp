@@ -1,5 +1,7 @@
 // adrbuch without a display: the entries, the reversal, the process list, the main window with
 // its search and hand-over (through a recording target), and the edit window.
+#include "dateien.h"
+#include "testdatentraeger.h"
 #include "eintraege.h"
 #include "form1.h"
 #include "form2.h"
@@ -548,7 +550,45 @@ private slots:
         f2.show();
         f2.CmdOkay->click();
         QVERIFY(f2.isVisible());  // the text is not lost
-        QCOMPARE(sp.meldungen(), QStringList{"Die Datei " + o.datei + " konnte nicht gespeichert werden!"});
+        QCOMPARE(sp.meldungen(), QStringList{"Die Datei „" + o.datei + "“ konnte nicht gespeichert werden. "
+                                             "An dieser Stelle liegt ein Ordner.\nIhr Text steht weiterhin im Fenster."});
+    }
+
+    // A full disk, or one that fills while the file is written: the address book of 200 lines
+    // stays byte for byte, the message names the file and the reason, the text stays in the
+    // window. The folder lies on a small tmpfs (testdatentraeger.h).
+    void vollerDatentraeger_data()
+    {
+        QTest::addColumn<qint64>("frei");
+        QTest::addColumn<int>("neueZeilen");
+        QTest::newRow("voll") << qint64(0) << 1;
+        QTest::newRow("mitten im Schreiben") << qint64(8192) << 1000;
+    }
+    void vollerDatentraeger()
+    {
+        QFETCH(qint64, frei);
+        QFETCH(int, neueZeilen);
+        Ordner o;
+        QStringList zeilen;
+        for (int i = 0; i < 200; ++i)
+            zeilen << QStringLiteral("person%1@beispiel.de Person %1").arg(i);
+        o.schreiben(crlf(zeilen));
+        const QByteArray alt = o.lesen();
+        KleinerDatentraeger platte(o.dir.path(), 256 * 1024);
+        QVERIFY2(platte.bereit(), platte.fehler());
+        SkriptPlattform sp;
+        Form2 f2(o.datei, A);
+        f2.show();
+        for (int i = 0; i < neueZeilen; ++i)
+            f2.txt->appendPlainText(QStringLiteral("neu%1@beispiel.de Neue Person %1").arg(i));
+        const QString text = f2.txt->toPlainText();
+        QVERIFY(platte.fuellen() && platte.freigeben(frei));
+        f2.CmdOkay->click();
+        QVERIFY(f2.isVisible());
+        QCOMPARE(f2.txt->toPlainText(), text);
+        QCOMPARE(sp.meldungen(), QStringList{SchreibfehlerText(o.datei, ENOSPC) + "\nIhr Text steht weiterhin im Fenster."});
+        QCOMPARE(o.lesen(), alt);
+        QCOMPARE(platte.namen(), QStringList{"adrbuch.txt"});
     }
 };
 

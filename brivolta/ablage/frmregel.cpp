@@ -71,9 +71,10 @@ void FrmRegel::CmdOk_Click()
 {
     // The file is written before the check, so a faulty text is kept as well.
     const QString text = ZeilenumbruecheCrLf(TxtRegel->toPlainText());
-    if (!DateiErsetzen(w.MailRgl, TextKodieren(text + QStringLiteral("\r\n")))) {
-        plattform().Meldung(QStringLiteral("Die Regeln konnten nicht gespeichert werden."), {}, this);
-        return;
+    const QString fehler = DateiSchreiben(w.MailRgl, TextKodieren(text + QStringLiteral("\r\n")));
+    if (!fehler.isEmpty()) {
+        plattform().Meldung(QStringLiteral("Die Regeln konnten nicht gespeichert werden.\r\n") + fehler, {}, this);
+        return;  // the old rules stay, the text stays in the window
     }
     if (const auto fehler = RegelnSyntaxPruefen(DateiLesen(w.MailRgl))) {
         plattform().Meldung(SyntaxfehlerMeldung(*fehler), {}, this);

@@ -637,34 +637,13 @@ void IndexDateiSchreiben(const Schreibauftrag& auftrag)
     Anhaengen(kopf, quint32(auftrag.saetze.size()));
     Anhaengen(kopf, pruefsumme);
 
-    QByteArray vorlaeufig = auftrag.pfad + ".XXXXXX";
-    const int f = mkostemp(vorlaeufig.data(), O_CLOEXEC);
-    if (f < 0)
-        return;
-    // The records are written where they lie, many at a time.
-    std::vector<iovec> teile;
+    // The records are written from where they lie; a failed write is ignored (the old index
+    // stays, and is rebuilt when it no longer fits).
+    std::vector<QByteArrayView> teile;
     teile.reserve(auftrag.saetze.size() + 1);
-    teile.push_back({const_cast<char*>(kopf.constData()), size_t(kopf.size())});
-    for (QByteArrayView satz : auftrag.saetze)
-        teile.push_back({const_cast<char*>(satz.data()), size_t(satz.size())});
-    bool ok = true;
-    for (size_t i = 0; ok && i < teile.size();) {
-        const ssize_t n = writev(f, &teile[i], int(std::min<size_t>(teile.size() - i, IOV_MAX)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        // what was written is taken off the front
-        size_t rest = ok ? size_t(n) : 0;
-        while (i < teile.size() && rest >= teile[i].iov_len)
-            rest -= teile[i++].iov_len;
-        if (rest > 0) {
-            teile[i].iov_base = static_cast<char*>(teile[i].iov_base) + rest;
-            teile[i].iov_len -= rest;
-        }
-    }
-    ok = close(f) == 0 && ok;
-    if (!ok || ::rename(vorlaeufig.constData(), auftrag.pfad.constData()) != 0)
-        unlink(vorlaeufig.constData());
+    teile.push_back(kopf);
+    teile.insert(teile.end(), auftrag.saetze.begin(), auftrag.saetze.end());
+    DateiSchreiben(DateinameAusBytes(auftrag.pfad), teile, Dateiart::Hilfsdatei);
 }
 
 // The one write of an index that may be running; it ends before the program does.

@@ -300,10 +300,14 @@ void Form1::MDMailSpeichernUnter_Click()
     QString text = ZeilenumbruecheCrLf(GezeigterKopfBlock() + TxtText(5));
     text += QLatin1String("\r\n");
     const QString pfad = *antwort;
-    if (pfad.trimmed().isEmpty() || QFileInfo(pfad).isDir() || !DateiErsetzen(pfad, TextKodieren(text))) {
+    if (pfad.trimmed().isEmpty() || QFileInfo(pfad).isDir() || !QFileInfo(QFileInfo(pfad).path()).isDir()) {
         plattform().Meldung(QStringLiteral("Fehler beim Speichern der Datei.\r\n"
                                            "Unzulässiger Dateiname oder unbekannter Speicherort!"),
                             {}, this);
+        return;
+    }
+    if (const QString fehler = DateiSchreiben(pfad, TextKodieren(text)); !fehler.isEmpty()) {
+        plattform().Meldung(QStringLiteral("Fehler beim Speichern der Datei.\r\n") + fehler, {}, this);
         return;
     }
     plattform().Meldung(QStringLiteral("Mail wurde gespeichert!"), {}, this);

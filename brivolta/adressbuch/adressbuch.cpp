@@ -27,9 +27,9 @@ QStringList AdressbuchLaden(const QString& AdrbuchDatei, bool* ok)
     return eintraege;
 }
 
-bool EintragAnhaengen(const QString& AdrbuchDatei, const QString& NeuerEintrag)
+bool EintragAnhaengen(const QString& AdrbuchDatei, const QString& NeuerEintrag, QString* fehler)
 {
-    return AdressbuchZeileAnhaengen(AdrbuchDatei, NeuerEintrag);
+    return AdressbuchZeileAnhaengen(AdrbuchDatei, NeuerEintrag, fehler);
 }
 
 namespace {
@@ -47,20 +47,20 @@ bool ohneEintrag(const QString& AdrbuchDatei, const QString& AlterEintrag, QStri
 
 }  // namespace
 
-bool EintragEntfernen(const QString& AdrbuchDatei, const QString& AlterEintrag)
+bool EintragEntfernen(const QString& AdrbuchDatei, const QString& AlterEintrag, QString* fehler)
 {
     if (!DateiVorhanden(AdrbuchDatei))
         return true;
     QStringList bleiben;
-    return ohneEintrag(AdrbuchDatei, AlterEintrag, bleiben) && AdressbuchZeilenSchreiben(AdrbuchDatei, bleiben);
+    return ohneEintrag(AdrbuchDatei, AlterEintrag, bleiben) && AdressbuchZeilenSchreiben(AdrbuchDatei, bleiben, fehler);
 }
 
-bool EintragAendern(const QString& AdrbuchDatei, const QString& AlterEintrag, const QString& NeuerEintrag)
+bool EintragAendern(const QString& AdrbuchDatei, const QString& AlterEintrag, const QString& NeuerEintrag, QString* fehler)
 {
     QStringList zeilen;
     if (!ohneEintrag(AdrbuchDatei, AlterEintrag, zeilen))
         return false;
-    return AdressbuchZeilenSchreiben(AdrbuchDatei, zeilen << NeuerEintrag);
+    return AdressbuchZeilenSchreiben(AdrbuchDatei, zeilen << NeuerEintrag, fehler);
 }
 
 QString LookUpAdresse(const QString& eintrag)

@@ -15,15 +15,16 @@ inline const QString AdressbuchVorgabe = QStringLiteral("kontakt@brivolta.de Bri
 QStringList AdressbuchLaden(const QString& AdrbuchDatei, bool* ok = nullptr);
 
 // Appends `NeuerEintrag` as one new line; an entry that exists already is added once more.
-bool EintragAnhaengen(const QString& AdrbuchDatei, const QString& NeuerEintrag);
+bool EintragAnhaengen(const QString& AdrbuchDatei, const QString& NeuerEintrag, QString* fehler = nullptr);
 
 // Rewrites the file without empty lines and without every line exactly equal to `AlterEintrag`
 // (case and trailing spaces count). A missing file stays missing.
-bool EintragEntfernen(const QString& AdrbuchDatei, const QString& AlterEintrag);
+bool EintragEntfernen(const QString& AdrbuchDatei, const QString& AlterEintrag, QString* fehler = nullptr);
 
 // A changed entry: EintragEntfernen(AlterEintrag) and EintragAnhaengen(NeuerEintrag) in one
 // rewrite, so that a failure cannot remove the old entry without adding the new one.
-bool EintragAendern(const QString& AdrbuchDatei, const QString& AlterEintrag, const QString& NeuerEintrag);
+bool EintragAendern(const QString& AdrbuchDatei, const QString& AlterEintrag, const QString& NeuerEintrag,
+                    QString* fehler = nullptr);
 
 // The address that "&OK" hands back for an entry: the last word when the first "@" lies behind
 // the first space, otherwise the first word (an entry without "@" gives its first word).

@@ -88,10 +88,12 @@ void LookUp::AdressbuchLaden()
         Dateifehler();
 }
 
-void LookUp::Dateifehler()
+void LookUp::Dateifehler(const QString& grund)
 {
-    plattform().Meldung(QStringLiteral("Das Adressbuch ") + w.AdrbuchDatei +
-                            QStringLiteral(" konnte nicht gelesen oder gespeichert werden!"),
+    // With the message of a failed write, which names the file and the reason; the file is unchanged.
+    plattform().Meldung(grund.isEmpty() ? QStringLiteral("Das Adressbuch ") + w.AdrbuchDatei +
+                                              QStringLiteral(" konnte nicht gelesen oder gespeichert werden!")
+                                        : grund,
                         {}, this);
 }
 
@@ -147,24 +149,26 @@ void LookUp::CmdBearbeiten_Click()
         return;
     if (!z.NeuerEintrag.isEmpty()) {
         // Removed and appended: the changed entry moves to the end of the file.
-        const bool ok = EintragAendern(w.AdrbuchDatei, z.AlterEintrag, z.NeuerEintrag);
+        QString grund;
+        const bool ok = EintragAendern(w.AdrbuchDatei, z.AlterEintrag, z.NeuerEintrag, &grund);
         AdressbuchLaden();
         StelleWaehlen(z.GemerkteStelle);
         LstLookup->setFocus();
         if (!ok)
-            Dateifehler();
+            Dateifehler(grund);
         return;
     }
     if (!Loeschfrage())
         return;
-    const bool ok = EintragEntfernen(w.AdrbuchDatei, z.AlterEintrag);
+    QString grund;
+    const bool ok = EintragEntfernen(w.AdrbuchDatei, z.AlterEintrag, &grund);
     AdressbuchLaden();
     StelleWaehlen(z.GemerkteStelle);
     LstLookup->setFocus();
     if (ok)
         plattform().Meldung(QStringLiteral("Der Eintrag wurde gelöscht!"), {}, this);
     else
-        Dateifehler();
+        Dateifehler(grund);
 }
 
 void LookUp::CmdNeu_Click()
@@ -175,12 +179,13 @@ void LookUp::CmdNeu_Click()
             .value_or(QString()));
     if (z.NeuerEintrag.isEmpty())
         return;
-    const bool ok = EintragAnhaengen(w.AdrbuchDatei, z.NeuerEintrag);
+    QString grund;
+    const bool ok = EintragAnhaengen(w.AdrbuchDatei, z.NeuerEintrag, &grund);
     AdressbuchLaden();
     StelleWaehlen(z.GemerkteStelle);
     LstLookup->setFocus();
     if (!ok)
-        Dateifehler();
+        Dateifehler(grund);
 }
 
 void LookUp::CmdSuchen_Click()
@@ -237,11 +242,12 @@ void LookUp::LstLookup_KeyDown(int& KeyCode, int Shift)
         if (Loeschfrage()) {
             QListWidgetItem* eintrag = LstLookup->item(z.GemerkteStelle);
             z.AlterEintrag = eintrag ? eintrag->text() : QString();
-            const bool ok = EintragEntfernen(w.AdrbuchDatei, z.AlterEintrag);
+            QString grund;
+            const bool ok = EintragEntfernen(w.AdrbuchDatei, z.AlterEintrag, &grund);
             if (ok)
                 plattform().Meldung(QStringLiteral("Der Eintrag wurde gelöscht!"), {}, this);
             else
-                Dateifehler();
+                Dateifehler(grund);
             AdressbuchLaden();
             if (z.GemerkteStelle != 0)
                 --z.GemerkteStelle;

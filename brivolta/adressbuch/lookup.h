@@ -75,7 +75,7 @@ private:
     int Auswahl() const;             // the selected position, -1 when none
     void StelleWaehlen(int stelle);  // selects a position; one beyond the end selects the last
     bool Loeschfrage();              // "Adresse löschen?" in JaNeinAbb; true on Ja
-    void Dateifehler();
+    void Dateifehler(const QString& grund = {});
 
     Programmwerte& w;
     LookUpZustand& z;

@@ -95,6 +95,10 @@ void BrivoltaStart::Timer1Begrüßung_Timer()
 
 void BrivoltaStart::HauptfensterZeigen()
 {
+    // The temporary files a killed program left while writing (drafts and sent copies have names
+    // of their own, so no later save of the same file would find them).
+    for (const QString& ordner : {w.AppPfad, w.EntwuerfePfad, w.GesendetePfad})
+        SchreibresteEntfernen(ordner);
     plattform().ProgrammStarten(w.AbruferExe, {}, false);
     WiederherstellungUebernehmen(w);
     {

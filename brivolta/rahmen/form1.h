@@ -237,7 +237,9 @@ public:
     const QString& GezeigterKopfBlock() const { return schreiben.KopfBlock; }
     // Remembers the folder and line of the message list that the mail view returns to.
     void ListenplatzMerken(const QString& ordner, int index);
-    void EntwurfSpeichern();
+    // Asks whether to keep the mail being written as a draft, and writes it. False when the draft
+    // could not be written: the user is told, and the mail stays open for the caller to keep.
+    bool EntwurfSpeichern();
     // Deletes the file of a draft reopened from line `zeile` of the list, and that line, when
     // the To field holds every address of the draft.
     void EntwurfEntfernen(const QString& datei, int zeile);

@@ -23,28 +23,32 @@ void Form1::SicherungBeenden()
     Sicherung = nullptr;
 }
 
-void Form1::EntwurfSpeichern()
+bool Form1::EntwurfSpeichern()
 {
     if (!schreiben.NeueMailOffen)
-        return;
+        return true;
     schreiben.NeueMailOffen = false;
     Sicherung->Nachholen();  // kept while the question waits
     if (plattform().Frage(QStringLiteral("Diese Nachricht als Entwurf speichern?"), QStringLiteral("Abfrage"),
                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, this) != QMessageBox::Yes) {
         Sicherung->Entfernen();  // discarded
-        return;
+        return true;
     }
     // Two drafts of the same second get distinct names; none replaces another.
     const QString datei =
         FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
-    if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5), schreiben.Bezug))) {
-        plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n"
-                                           "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann."),
+    const QString fehler = DateiSchreiben(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5), schreiben.Bezug));
+    if (!fehler.isEmpty()) {
+        // The mail stays in the window, still being written, and leaving it asks again.
+        schreiben.NeueMailOffen = true;
+        plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n") + fehler +
+                                QStringLiteral("\r\nDie Mail bleibt zum Bearbeiten geöffnet."),
                             {}, this);
-        return;  // the recovery file keeps the mail
+        return false;
     }
     Sicherung->Entfernen();
     OrdnerIndexAufbauen();
+    return true;
 }
 
 void Form1::EntwurfEntfernen(const QString& datei, int zeile)

@@ -185,7 +185,8 @@ void Form1::Txt_KeyPress(int Index, int& KeyAscii)
         // The header information is shown only while reading; a body being written that happens
         // to begin with its words is never replaced.
         if (Schreibzustand() || !TxtText(5).startsWith(infoAnfang)) {
-            EntwurfSpeichern();
+            if (!EntwurfSpeichern())
+                return;  // the draft could not be written: the mail stays open
             schreiben.ListeNichtNeu = true;
             MailAnsichtSchliessen();
             LstMails->show();
@@ -273,7 +274,8 @@ void Form1::LstVon_KeyPress(int& KeyAscii)
     if (KeyAscii != Taste::Escape)
         return;
     KeyAscii = 0;
-    EntwurfSpeichern();
+    if (!EntwurfSpeichern())
+        return;  // the draft could not be written: the mail stays open
     MailAnsichtSchliessen();
     LblStatus->show();
     LstMails->show();

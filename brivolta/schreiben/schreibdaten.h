@@ -58,5 +58,6 @@ struct Schreibdaten {
     QString SendeBetreff, SendeText;
     QString KopieDatei;  // the copy of the last send in the sent folder
     QMessageBox::StandardButton SendeAntwort = QMessageBox::NoButton;  // the answer to the last result box
+    bool KopieFehlt = false;  // a send of this command went out, but its copy could not be written
     bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
 };

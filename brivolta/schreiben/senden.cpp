@@ -52,6 +52,7 @@ void Form1::MDSendeMail_Click()
     schreiben.SendeText = TxtText(5);
     const bool warOffen = schreiben.NeueMailOffen;
     schreiben.NeueMailOffen = false;
+    schreiben.KopieFehlt = false;
     QWidget* feldVorher = focusWidget();
 
     // An address that cannot be used is never dropped silently: nothing is sent, the user
@@ -86,7 +87,8 @@ void Form1::MDSendeMail_Click()
     schreiben.BccAdresse.clear();
     schreiben.CcAdresse.clear();
 
-    if (!sendungen.isEmpty() && schreiben.SendeErgebnis == Mailergebnis::Art::Erfolg) {
+    // A mail whose copy is missing stays in the window: the text exists nowhere else.
+    if (!sendungen.isEmpty() && schreiben.SendeErgebnis == Mailergebnis::Art::Erfolg && !schreiben.KopieFehlt) {
         Sicherung->Entfernen();
         LstMails->setCurrentRow(schreiben.GemerkterIndex);
         OrdnerSetzen(schreiben.GemerkterOrdner);
@@ -98,8 +100,8 @@ void Form1::MDSendeMail_Click()
         if (OffenerOrdner() == w.EntwuerfePfad)
             LstMails_KeyUp(Taste::Links, 0);
     } else {
-        // The last send failed: the mail is still being written, and leaving it asks again
-        // whether to keep it as a draft (unless it had been asked already).
+        // The last send failed (or a copy is missing): the mail is still being written, and
+        // leaving it asks again whether to keep it as a draft (unless it had been asked already).
         schreiben.NeueMailOffen = warOffen;
         if (!schreiben.AnFeldFokus && feldVorher && feldVorher->isVisible() && feldVorher != CmdMoment)
             feldVorher->setFocus();
@@ -125,7 +127,7 @@ void Form1::DoMailSend()
     SmtpFuellen(smtp, gewoehnlich, nachricht);
     EreignisseVerarbeiten();
 
-    bool verbunden = false;
+    bool verbunden = false, kopieFehlt = false;
     Abwarten([&] { verbunden = smtp.Verbinden(); });
     if (verbunden) {
         schreiben.KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
@@ -135,11 +137,15 @@ void Form1::DoMailSend()
         schreiben.SendeErgebnis = e.art;
         if (!e.ok()) {
             schreiben.MeldungsText = e.text;
+        } else if (!e.text.isEmpty()) {  // sent, but the copy could not be written
+            kopieFehlt = true;
+            schreiben.KopieFehlt = true;
+            schreiben.MeldungsText = QStringLiteral("Die Mail wurde versendet.\r\n"
+                                                    "Die Kopie im Ordner \\Gesendete Mails fehlt: ") +
+                                     e.text + QStringLiteral("\r\nDie Mail bleibt im Fenster geöffnet.");
         } else {
             schreiben.MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
                                           "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
-            if (!e.text.isEmpty())  // sent, but the copy could not be written
-                schreiben.MeldungsText += QStringLiteral("\r\n\r\n") + e.text;
         }
         Abwarten([&] { smtp.Trennen(); });
     } else {
@@ -159,7 +165,9 @@ void Form1::DoMailSend()
         schreiben.AnFeldFokus = true;
     }
     schreiben.SendeAntwort = QMessageBox::NoButton;
-    if (schreiben.LeseBestStatus == LeseBestStand::Keine)
+    if (schreiben.LeseBestStatus == LeseBestStand::Keine && kopieFehlt)
+        plattform().Meldung(schreiben.MeldungsText, QStringLiteral("Info:"), this);  // there is nothing to keep
+    else if (schreiben.LeseBestStatus == LeseBestStand::Keine)
         schreiben.SendeAntwort = plattform().Frage(schreiben.MeldungsText, QStringLiteral("Info:"), QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::No, this);
 }

@@ -182,7 +182,8 @@ void Form1::MDListenAntwort_Click()
 
 void Form1::NeueMailAusLink(const MailtoFelder& felder)
 {
-    EntwurfSpeichern();  // asks only while a mail is being written
+    if (!EntwurfSpeichern())  // asks only while a mail is being written
+        return;               // a draft that could not be written stays open instead
     schreiben.SchreibModus = Schreibart::NeueMail;
     MDNeueMail_Click();
     const QString werte[] = {felder.an, felder.cc, felder.bcc, felder.betreff};

@@ -163,10 +163,21 @@ void Wiederherstellung::Sichern()
     offen = false;
     const Schreibstand s = SchreibstandAusFenster(f);
     const QString datei = WiederherstellungsDatei(f.w.AppPfad);
-    if (s.leer())
+    if (s.leer()) {
         DateiEntfernen(datei);
-    else
-        DateiErsetzen(datei, SchreibstandKodieren(s), true);
+        return;
+    }
+    // A file that cannot be written leaves the one before it whole. The user hears of it once,
+    // not at every pause in typing, and again only after it has worked in between.
+    const QString fehler = DateiSchreiben(datei, SchreibstandKodieren(s), Dateiart::NurBesitzer);
+    if (fehler.isEmpty()) {
+        gemeldet = false;
+    } else if (!gemeldet) {
+        gemeldet = true;
+        plattform().Meldung(fehler + QStringLiteral("\r\nIhr Text steht weiterhin im Fenster, ist aber nicht "
+                                                    "gegen einen Absturz gesichert."),
+                            {}, &f);
+    }
 }
 
 void Wiederherstellung::Nachholen()

@@ -71,4 +71,5 @@ private:
     Form1& f;
     QTimer* timer;
     bool offen = false;  // a change not yet written
+    bool gemeldet = false;  // the user was told that the file cannot be written
 };

@@ -82,10 +82,19 @@ private slots:
     {
         Testinstallation inst;
         SkriptPlattform sp;
+        // What a killed program left while writing goes; a write of a living program stays.
+        const QString lebend = QStringLiteral(".mail.mkd.schreiben-%1-ab").arg(QCoreApplication::applicationPid());
+        const QStringList reste = {inst.pfad(".mail.wdh.schreiben-999999999-ab"), inst.pfad(lebend),
+                                   inst.werte.EntwuerfePfad + ".20261212_101500.eml.schreiben-999999999-cd",
+                                   inst.werte.GesendetePfad + ".20261212_101500.eml.schreiben-999999999-ef"};
+        for (const QString& r : reste)
+            dateiSchreiben(r, "halb");
         BrivoltaStart start(inst.werte);
         bool gezeigt = false;
         start.hauptfensterZeigen = [&](Form1& f) {
             gezeigt = true;
+            for (const QString& r : reste)
+                QCOMPARE(QFileInfo::exists(r), r.endsWith(lebend));
             QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
             QCOMPARE(inst.werte.Startlauf, 1);
             QCOMPARE(f.windowTitle(), inst.werte.Fenstertitel);

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocumentFragment>
 
 #include <fcntl.h>
@@ -304,12 +303,5 @@ bool MimeAnlagen::Speichern(const QString& pfad, bool ersetzen, bool /*reservier
     const QByteArray inhalt = Daten(position);
     if (!ersetzen && QFileInfo::exists(pfad))
         return false;
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(inhalt) != inhalt.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return DateiSchreiben(pfad, inhalt).isEmpty();
 }

@@ -45,17 +45,15 @@ public:
 
     bool offen() const { return m_fd >= 0; }
 
-    bool schreiben(const QByteArray& block)
+    // 0, or the errno of the failed write.
+    int schreiben(const QByteArray& block) { return AllesSchreiben(m_fd, block.constData(), block.size()); }
+
+    // Closes the file, checked (a delayed write error may show only here): 0, or the errno.
+    int schliessen()
     {
-        for (qsizetype pos = 0; pos < block.size();) {
-            const ssize_t n = ::write(m_fd, block.constData() + pos, size_t(block.size() - pos));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            pos += n;
-        }
-        return true;
+        const int fehler = DateiSchliessen(m_fd);
+        m_fd = -1;
+        return fehler;
     }
 
     // Gives the file its name `pfad`; an existing file is never replaced.
@@ -471,11 +469,11 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
                                   .arg(Server.trimmed()).arg(nummer), curlhilfe::AntwortText(m_letzteZeile));
         return false;
     }
-    bool schreibfehler = false;
+    int schreibfehler = 0;
     const bool ganz = mehrzeilig([&](const QByteArray& block) {
         // A full disk does not end the session: the rest of the answer is read and dropped.
-        if (!schreibfehler && !datei.schreiben(block))
-            schreibfehler = true;
+        if (schreibfehler == 0)
+            schreibfehler = datei.schreiben(block);
         return true;
     });
     if (!ganz) {
@@ -483,8 +481,10 @@ bool sevPOP::NachrichtSpeichern(int nummer, const QString& pfad, bool /*reservie
                                       "kam nicht vollständig an.").arg(Server.trimmed()).arg(nummer);
         return false;
     }
-    if (schreibfehler) {
-        fehler(DateiFehler, QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(pfad));
+    if (const int zu = datei.schliessen(); schreibfehler == 0)
+        schreibfehler = zu;
+    if (schreibfehler != 0) {
+        fehler(DateiFehler, SchreibfehlerText(pfad, schreibfehler));
         return false;
     }
     if (!datei.ablegen(ziel.absoluteFilePath())) {

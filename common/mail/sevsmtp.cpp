@@ -289,8 +289,9 @@ int sevSMTP::Senden()
         m_sitzung.reset();
         return -1;
     }
-    if (!SendeKopie.isEmpty() && !DateiErsetzen(SendeKopie, mail))
-        fehler(Mailergebnis::Art::Erfolg, QStringLiteral("Die Mail wurde versendet, aber die Kopie „%1“ konnte nicht geschrieben werden.").arg(SendeKopie));
+    // Sent all the same: the text of a success names the copy that could not be written, and why.
+    if (!SendeKopie.isEmpty())
+        fehler(Mailergebnis::Art::Erfolg, DateiSchreiben(SendeKopie, mail));
     return int(u.empfaenger.size());
 }
 

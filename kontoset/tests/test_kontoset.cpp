@@ -6,6 +6,8 @@
 #include "hilfefenster.h"
 #include "kontoset.h"
 #include "skriptplattform.h"
+#include "testdatentraeger.h"
+#include "dateien.h"
 
 #include <QAction>
 #include <QDir>
@@ -589,11 +591,50 @@ private slots:
         s.eingaben.enqueue(QString("Firma"));
         Speichern(f);
         QCOMPARE(s.meldungen().size(), 1);
-        QVERIFY(s.meldungen()[0].startsWith("Die Kontendatei " + inst.pfad("firma.mkd") +
-                                            " konnte nicht geschrieben werden!"));
+        QCOMPARE(s.meldungen()[0], "Die Datei „" + inst.pfad("firma.mkd") +
+                                       "“ konnte nicht gespeichert werden. An dieser Stelle liegt ein Ordner.\n"
+                                       "Ihre Angaben stehen weiterhin im Fenster.");
         QCOMPARE(Feldwerte(f)[5], GutesKonto[5]);
         QVERIFY(QFileInfo(inst.pfad("firma.mkd")).isDir());
         QVERIFY(f.isVisible());
+    }
+
+    // A full disk: the account file stays byte for byte, the message names the file and the
+    // reason, nothing is called saved, and the values stay in the window. The installation lies
+    // on a small tmpfs, filled before saving (testdatentraeger.h).
+    void vollerDatentraeger_data()
+    {
+        QTest::addColumn<QString>("name");  // typed as the new account's name; empty: mail.mkd itself
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("Hauptkonto geändert") << QString() << "mail.mkd";
+        QTest::newRow("neues Konto") << "Firma" << "firma.mkd";
+    }
+    void vollerDatentraeger()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, datei);
+        SkriptPlattform s;
+        Installation inst;
+        inst.konto("mail.mkd", GutesKonto);
+        const QByteArray alt = dateiBytes(inst.pfad("mail.mkd"));
+        KleinerDatentraeger platte(inst.app, 256 * 1024);
+        QVERIFY2(platte.bereit(), platte.fehler());
+        QVERIFY(Oeffnen(inst));
+        Kontoset& f = *fenster;
+        Waehlen(f, name.isEmpty() ? "mail.mkd" : "neue.mkd");
+        for (int i : {0, 2, 3, 5, 7})
+            FeldTippen(f, i, GutesKonto[i]);
+        FeldTippen(f, 4, "Erika Neu");
+        QVERIFY(platte.fuellen());
+        if (!name.isEmpty())
+            s.eingaben.enqueue(name);
+        Speichern(f);
+        QCOMPARE(s.meldungen(), QStringList{SchreibfehlerText(inst.pfad(datei), ENOSPC) +
+                                            "\nIhre Angaben stehen weiterhin im Fenster."});
+        QCOMPARE(dateiBytes(inst.pfad("mail.mkd")), alt);
+        QCOMPARE(dateiBytes(inst.pfad("neue.mkd")), DreissigLeere);
+        QCOMPARE(platte.namen(), (QStringList{"mail.mkd", "neue.mkd", "umlaute.tbl"}));
+        QCOMPARE(Feldwerte(f)[4], QString("Erika Neu"));
     }
 
     void tabelleFehlt()

@@ -1,5 +1,7 @@
 // The POP3 client against a real Dovecot on 127.0.0.1.
 #include "sevpop.h"
+#include "dateien.h"
+#include "testdatentraeger.h"
 #include "testhilfen.h"
 #include "testkonto.h"
 #include "testserver.h"
@@ -162,6 +164,28 @@ private slots:
         // The session is still usable.
         QVERIFY(pop.NachrichtSpeichern(1, ordner.filePath("eins.eml")));
         QVERIFY(pop.ergebnis().ok());
+    }
+
+    // A full disk (a small tmpfs in the test's own mount namespace, filled): the message is not
+    // saved, the reason is named, no temporary file stays, and the session goes on.
+    void vollerDatentraeger()
+    {
+        KleinerDatentraeger platte;
+        QVERIFY2(platte.bereit(), platte.fehler());
+        sevPOP pop;
+        anmelden(pop, server);
+        QVERIFY(pop.Verbinden());
+        QVERIFY(platte.fuellen());
+        const QString pfad = platte.pfad() + "eins.eml";
+        QVERIFY(!pop.NachrichtSpeichern(1, pfad));
+        QCOMPARE(pop.Fehlertext(), SchreibfehlerText(pfad, ENOSPC));
+        QCOMPARE(pop.ergebnis().art, Mailergebnis::Art::Datei);
+        QVERIFY(platte.namen().isEmpty());
+        QVERIFY(QFile::remove(platte.pfad() + ".fueller"));
+        QVERIFY2(pop.NachrichtSpeichern(2, platte.pfad() + "zwei.eml"), qPrintable(pop.Fehlertext()));
+        QCOMPARE(dateiBytes(platte.pfad() + "zwei.eml"), alsCrlf(kMails[1]));
+        pop.Trennen();
+        QCOMPARE(server.messageCount(), 3);
     }
 
     void ohneVerbindung()
