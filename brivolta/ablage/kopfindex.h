@@ -29,7 +29,7 @@
 // The format of the head index. Any change to what the list lines or the filter rules take from
 // a head (KopfwerteLesen, ListenzeileBilden, WoerterDekodieren, the attachment test, the codecs
 // they use) must raise this number, or an index written before would go on showing the old lines.
-inline constexpr quint32 KopfindexVersion = 2;
+inline constexpr quint32 KopfindexVersion = 3;
 
 // A file changed less than this before a build is read again at the next build: a change within
 // the same tick of the file system's clock would not show in its times.
