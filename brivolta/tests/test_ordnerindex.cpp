@@ -381,9 +381,12 @@ private slots:
             if (frueh)
                 QVERIFY2(teil.Absender == absender && teil.Betreff == betreff && teil.HatAnlagen == anlage, qPrintable(lage));
             QVERIFY2(!KopfwerteAusAnfang(verschoben.first(ende - 1), teil), qPrintable(lage));
-            // A control character after every number of plain characters becomes a space.
-            const QByteArray text = QByteArray(n, 's') + "\x1f" + "t";
-            QCOMPARE(KopfwerteLesen("From: x\r\nSubject: " + text + "\r\n\r\n").Betreff, QString(n, u's') + " t");
+            // A control character or line separator after every number of plain characters
+            // becomes a space.
+            for (const char* steuer : {"\x1f", "\x7f", "\xc2\x85", "\xc2\x9b", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
+                const QByteArray text = QByteArray(n, 's') + steuer + "t";
+                QCOMPARE(KopfwerteLesen("From: x\r\nSubject: " + text + "\r\n\r\n").Betreff, QString(n, u's') + " t");
+            }
         }
     }
 
@@ -480,6 +483,7 @@ private slots:
         QTest::newRow("unbekannter Zeichensatz") << "=?x-unbekannt?q?Gr=C3=BC=C3=9Fe?= =?x-alt?q?Gr=FC=DFe?="
                                                  << "GrüßeGrüße";
         QTest::newRow("ungültiges UTF-8") << "=?utf-8?q?a=C3b?=" << "a\uFFFDb";
+        QTest::newRow("Zeichensatz mit Optionen des Konverters") << "=?utf-8//IGNORE?q?a=C3b?=" << "aÃb";
         QTest::newRow("Wortende öffnet das nächste") << "=?utf-8?q?M?=?utf-8?q?N?=" << "M?utf-8?q?N?=";
         QTest::newRow("unvollständiger Code") << "=?utf-8?q?a=3?= =?utf-8?q?=4Fb?=" << "a=3Ob";
     }

@@ -66,9 +66,16 @@ QString AusUtf8(QByteArrayView bytes)
     return utf8(bytes);
 }
 
-// Names that mailers write and the C library does not know, or knows only for a smaller charset.
+// The name under which the C library's converter is asked for a charset; empty for a name that
+// is none (the library would read "//" and the like as options). Names that mailers write and the
+// library does not know, or knows only for a smaller charset, are given by the names it knows.
 QByteArray KonverterName(QStringView name)
 {
+    if (name.isEmpty() || name.size() > 40 || !std::all_of(name.begin(), name.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+                   c == u'_' || c == u'.' || c == u':';
+        }))
+        return {};
     if (name.compare(u"ks_c_5601-1987", Qt::CaseInsensitive) == 0)
         return "CP949";
     if (name.compare(u"x-sjis", Qt::CaseInsensitive) == 0)
@@ -89,13 +96,10 @@ QString ZeichensatzLesen(QByteArrayView bytes, QStringView name)
         return Win1252Dekodieren(bytes);
     // glibc loads a converter module at every iconv_open and unloads it when its last descriptor
     // closes; descriptors kept open for the usual other charsets keep their modules loaded.
-    static const bool geladen = [] {
-        for (const char* zeichensatz : {"ISO-8859-15", "ISO-8859-2"})
-            (void)iconv_open("UTF-8", zeichensatz);
-        return true;
-    }();
-    (void)geladen;
-    const iconv_t k = iconv_open("UTF-8", KonverterName(name).constData());
+    static const iconv_t offen[] = {iconv_open("UTF-8", "ISO-8859-15"), iconv_open("UTF-8", "ISO-8859-2")};
+    (void)offen;
+    const QByteArray konverter = KonverterName(name);
+    const iconv_t k = konverter.isEmpty() ? iconv_t(-1) : iconv_open("UTF-8", konverter.constData());
     if (k == iconv_t(-1))
         return TextDekodieren(bytes);
     QByteArray utf8(bytes.size() * 4 + 16, Qt::Uninitialized);
