@@ -11,6 +11,7 @@
 #include "kopfindex.h"
 #include "../brivolta/schreiben/mailtolink.h"
 #include "tabelle.h"
+#include "texte.h"
 #include "textcodec.h"
 
 #include <QByteArray>
@@ -66,7 +67,9 @@ inline const char* WoerterEinzeln(QStringView wert)
         if (!OhneZustand.contains(zeichensatz))
             return nullptr;
         const QString text = KodierteWoerterAllgemein(wort);
-        if (text == wort || text.contains(QChar::ReplacementCharacter))
+        QString unverstanden = wort;  // what a word that is none stays
+        SteuerzeichenErsetzen(unverstanden);
+        if (text == unverstanden || text.contains(QChar::ReplacementCharacter))
             return nullptr;
         einzeln += text;
         for (i = ende; i < wert.size() && (wert[i] == u' ' || wert[i] == u'\t');)
