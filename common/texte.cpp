@@ -12,6 +12,38 @@ QString LeerzeichenStutzen(const QString& text)
     return text.mid(a, e - a);
 }
 
+void SteuerzeichenErsetzen(QString& s)
+{
+    auto einzeilig = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && (u < 0x7F || u > 0x9F) && u != 0x2028 && u != 0x2029;
+    };
+    // Read first: a value without such characters, nearly every one, is not copied away from the
+    // text it shares.
+    qsizetype erstes = 0;
+#if defined(__SSE2__)
+    // eight units at a time: below 0x20 where 0x20 minus the unit stays above 0; from 0x7F to 0x9F
+    // where 0x21 minus (the unit minus 0x7F) does; U+2028 and U+2029 without their lowest bit
+    const auto* u = reinterpret_cast<const __m128i*>(s.constData());
+    const __m128i raum = _mm_set1_epi16(0x20), c1 = _mm_set1_epi16(0x21), loeschen = _mm_set1_epi16(0x7F),
+                  trenner = _mm_set1_epi16(0x2028), ohneBit = _mm_set1_epi16(short(0xFFFE)), null = _mm_setzero_si128();
+    for (; s.size() - erstes >= 8; erstes += 8, ++u) {
+        const __m128i acht = _mm_loadu_si128(u);
+        const __m128i treffer = _mm_or_si128(
+            _mm_or_si128(_mm_subs_epu16(raum, acht), _mm_subs_epu16(c1, _mm_sub_epi16(acht, loeschen))),
+            _mm_cmpeq_epi16(_mm_and_si128(acht, ohneBit), trenner));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(treffer, null)) != 0xFFFF)
+            break;
+    }
+#endif
+    erstes = std::find_if_not(s.cbegin() + erstes, s.cend(), einzeilig) - s.cbegin();
+    if (erstes == s.size())
+        return;
+    for (QChar* c = s.data() + erstes; c != s.data() + s.size(); ++c)
+        if (!einzeilig(*c))
+            *c = u' ';
+}
+
 qint64 ZahlWert(const QString& text)
 {
     qsizetype i = 0;

@@ -15,6 +15,10 @@ QString LeerzeichenStutzen(const QString& text);
 // The numeric value of the leading digits (after leading spaces); 0 when there are none.
 qint64 ZahlWert(const QString& text);
 
+// Makes a text fit a one-line field: every control character (C0, DEL and C1, such as U+0085 and
+// U+009B) and every line or paragraph separator (U+2028, U+2029) becomes a space.
+void SteuerzeichenErsetzen(QString& s);
+
 // Every line break of the text (CR LF, LF alone, CR alone) as `umbruch`.
 QString Zeilenumbrueche(const QString& text, QStringView umbruch);
 // The form of the programs' text files and of a mail being sent.

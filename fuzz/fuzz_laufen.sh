@@ -18,6 +18,7 @@ cp "$src"/common/mail/tests/daten/*.eml "$work/start/"
   $(pkg-config --cflags Qt6Core Qt6Gui gmime-3.0) \
   "$src/fuzz/fuzz_mimenachricht.cpp" \
   "$src/common/mail/mimenachricht.cpp" "$src/common/mail/dateistrom.cpp" "$src/common/mail/gmimehilfe.cpp" \
+  "$src/common/mail/kodiertewoerter.cpp" "$src/common/texte.cpp" \
   "$src/common/textcodec.cpp" "$src/common/dateien.cpp" \
   $(pkg-config --libs Qt6Core Qt6Gui gmime-3.0) \
   -o "$work/fuzz_mimenachricht"

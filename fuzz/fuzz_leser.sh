@@ -11,7 +11,7 @@ seconds=${4:-30}
 cxx=${CLANGXX:-$(command -v clang++ || command -v clang++-14)}
 
 case $ziel in
-  kopf)     quellen="brivolta/ablage/kopf.cpp common/adressen.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml brivolta/tests/fixtures/ordnerindex/posteingang/*.eml" ;;
+  kopf)     quellen="brivolta/ablage/kopf.cpp common/mail/kodiertewoerter.cpp common/adressen.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml brivolta/tests/fixtures/ordnerindex/posteingang/*.eml" ;;
   html)     quellen="brivolta/ablage/htmltext.cpp common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="" ;;
   tabelle)  quellen="common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="daten/*.tbl" ;;
   adressen) quellen="common/adressen.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
@@ -28,7 +28,7 @@ for f in $start; do cp "$src"/$f "$work/start/"; done
 "$cxx" -std=c++20 -g -O1 -fPIC \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -DQT_NO_KEYWORDS -DZIEL_"$ziel" -DBRIVOLTA_QUELLE="\"$src\"" \
-  -I"$src/common" -I"$src/brivolta/ablage" \
+  -I"$src/common" -I"$src/common/mail" -I"$src/brivolta/ablage" \
   $(pkg-config --cflags Qt6Core gmime-3.0) \
   "$src/fuzz/fuzz_leser.cpp" $(for q in $quellen; do echo "$src/$q"; done) \
   $(pkg-config --libs Qt6Core gmime-3.0) \

@@ -8,14 +8,22 @@
 #include "htmltext.h"
 #include "konto.h"
 #include "kopf.h"
+#include "kopfindex.h"
+#include "../brivolta/schreiben/mailtolink.h"
 #include "tabelle.h"
+#include "texte.h"
 #include "textcodec.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -33,8 +41,48 @@ inline QList<TabellenEintrag> TabelleLaden(const QString& quelle, const char* na
     return f.open(QIODevice::ReadOnly) ? TabelleZerlegen(TextDekodieren(f.readAll())) : QList<TabellenEintrag>();
 }
 
+// Every encoded word counts on its own: a value of encoded words alone, separated by white space,
+// each of which decodes to whole characters by itself, decodes to their texts one after another.
+inline const char* WoerterEinzeln(QStringView wert)
+{
+    // Charsets that have no state and that the converters know (an unknown one is read as UTF-8
+    // or else as Windows-1252, which depends on all its bytes).
+    static const QStringList OhneZustand = [] {
+        QStringList namen{"utf-8", "utf8", "us-ascii", "latin1", "cp1252"};
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16})
+            namen << QStringLiteral("iso-8859-%1").arg(n);
+        for (int n = 1250; n <= 1258; ++n)
+            namen << QStringLiteral("windows-%1").arg(n);
+        return namen;
+    }();
+    wert = wert.trimmed();
+    QString einzeln;
+    for (qsizetype i = 0; i < wert.size();) {
+        const qsizetype ende = wert.sliced(i).startsWith(u"=?") ? KodiertesWortEnde(wert, i) : -1;
+        if (ende < 0)
+            return nullptr;
+        const QString wort = wert.sliced(i, ende - i).toString();
+        // (Only charsets without a state: in ISO-2022-JP the words' bytes read together differ.)
+        const QString zeichensatz = wort.mid(2, wort.indexOf(u'?', 2) - 2).section(u'*', 0, 0).toLower();
+        if (!OhneZustand.contains(zeichensatz))
+            return nullptr;
+        const QString text = KodierteWoerterAllgemein(wort);
+        QString unverstanden = wort;  // what a word that is none stays
+        SteuerzeichenErsetzen(unverstanden);
+        if (text == unverstanden || text.contains(QChar::ReplacementCharacter))
+            return nullptr;
+        einzeln += text;
+        for (i = ende; i < wert.size() && (wert[i] == u' ' || wert[i] == u'\t');)
+            ++i;
+    }
+    if (!einzeln.isEmpty() && KodierteWoerterAufloesen(wert.toString()) != einzeln)
+        return "ein kodiertes Wort geht verloren";
+    return nullptr;
+}
+
 // The head reader of the message list: the head, the values, the line. A byte order mark before
-// the head changes nothing; both decoders of encoded words agree on every value.
+// the head changes nothing; both decoders of encoded words agree on every value, and every
+// encoded word of a head line counts on its own.
 inline const char* Kopf(QByteArrayView b)
 {
     const ::Kopf k = KopfAusBytes(b);
@@ -50,8 +98,14 @@ inline const char* Kopf(QByteArrayView b)
             return "Byte-Order-Mark ändert den Kopf";
     }
     const QString wert = TextDekodieren(b.first(std::min<qsizetype>(b.size(), 2000)));
-    if (KodierteWoerterAufloesen(wert) != KodierteWoerterMitGmime(wert))
+    if (KodierteWoerterAufloesen(wert) != KodierteWoerterAllgemein(wert))
         return "die Dekodierer kodierter Wörter sind uneins";
+    for (QStringView zeile : QStringView(wert).split(u'\n')) {
+        if (const qsizetype doppelpunkt = zeile.indexOf(u':'); doppelpunkt >= 0)
+            zeile = zeile.sliced(doppelpunkt + 1);
+        if (const char* fehler = WoerterEinzeln(zeile))
+            return fehler;
+    }
     return nullptr;
 }
 
@@ -159,6 +213,72 @@ inline const char* Codec(QByteArrayView b)
         if (!ganz.startsWith(teil) || ganz.size() == teil.size())
             return "mehr als ein U+FFFD für das geschnittene Zeichen";
     }
+    return nullptr;
+}
+
+// A mailto link: the one-line fields hold no control or line-separator character, and a link whose
+// addresses stand before any "?" keeps them as it writes them: only the separators and the space
+// outside quotes may change (a comma inside quotes belongs to its address).
+inline const char* Mailto(QByteArrayView b)
+{
+    const std::optional<MailtoFelder> f = MailtoLinkLesen(TextDekodieren(b));
+    if (!f)
+        return nullptr;
+    auto einzeilig = [](QChar c) {
+        return c.category() != QChar::Other_Control && c != QChar::LineSeparator && c != QChar::ParagraphSeparator;
+    };
+    for (const QString* feld : {&f->an, &f->cc, &f->bcc, &f->betreff})
+        if (!std::all_of(feld->begin(), feld->end(), einzeilig))
+            return "Steuer- oder Trennzeichen in einem einzeiligen Feld";
+    if (!b.startsWith("mailto:") || b.contains('?'))
+        return nullptr;
+    // The addresses without the separators and the space outside quotes.
+    auto ohneTrenner = [&](const QString& t) {
+        QString r;
+        bool zitat = false;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = einzeilig(t[i]) ? t[i] : QChar(u' ');
+            if (zitat) {
+                r += c;
+                if (c == u'\\' && i + 1 < t.size())
+                    r += t[++i];
+                else if (c == u'"')
+                    zitat = false;
+            } else if (c == u',') {
+                if (!r.isEmpty() && !r.endsWith(u','))
+                    r += c;
+            } else if (!c.isSpace()) {
+                r += c;
+                zitat = c == u'"';
+            }
+        }
+        if (r.endsWith(u','))
+            r.chop(1);
+        return r;
+    };
+    const QString geschrieben = TextDekodieren(QByteArray::fromPercentEncoding(b.sliced(7).toByteArray()));
+    if (ohneTrenner(f->an) != ohneTrenner(geschrieben))
+        return "die Adressen des Links wurden verändert";
+    return nullptr;
+}
+
+// A head index file with the current version and a checksum that fits its records, so that
+// every input reaches them: loading it finds as many records as its head says, or none. (That
+// it takes no more room than the file's size for them, test_funde measures.)
+inline const char* Kopfindex(QByteArrayView b)
+{
+    if (b.size() < 24)
+        return nullptr;
+    QByteArray d = b.toByteArray();
+    const quint32 version = KopfindexVersion;
+    std::memcpy(d.data() + 8, &version, sizeof version);
+    const quint64 summe = XXH3_64bits(d.constData() + 24, size_t(d.size() - 24));
+    std::memcpy(d.data() + 16, &summe, sizeof summe);
+    quint32 zahl;
+    std::memcpy(&zahl, d.constData() + 12, sizeof zahl);
+    const std::optional<size_t> gefunden = KopfindexSatzzahl(d);
+    if (gefunden && *gefunden != zahl)
+        return "andere Zahl von Sätzen als im Kopf";
     return nullptr;
 }
 

@@ -5,6 +5,28 @@
 #include <QDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The largest single request for memory while `anfragenZaehlen` is set: a reader must not take
+// room for more than its input can hold.
+namespace {
+std::atomic<bool> anfragenZaehlen{false};
+std::atomic<size_t> groessteAnfrage{0};
+}  // namespace
+
+void* operator new(size_t n)
+{
+    if (anfragenZaehlen && n > groessteAnfrage)
+        groessteAnfrage = n;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
 class TestFunde : public QObject {
     Q_OBJECT
 private slots:
@@ -42,6 +64,16 @@ private slots:
             fehler = pruefungen::KontoDatei(eingabe);
         else if (ziel == QLatin1String("codec"))
             fehler = pruefungen::Codec(eingabe);
+        else if (ziel == QLatin1String("mailto"))
+            fehler = pruefungen::Mailto(eingabe);
+        else if (ziel == QLatin1String("kopfindex")) {
+            groessteAnfrage = 0;
+            anfragenZaehlen = true;
+            fehler = pruefungen::Kopfindex(eingabe);
+            anfragenZaehlen = false;
+            if (!fehler && groessteAnfrage > size_t(eingabe.size()))
+                fehler = "mehr Speicher angefordert, als der Index groß ist";
+        }
         else
             QFAIL("unbekanntes Ziel");
         QVERIFY2(!fehler, fehler);

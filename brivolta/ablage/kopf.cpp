@@ -2,22 +2,15 @@
 
 #include "adressen.h"
 #include "dateien.h"
+#include "kodiertewoerter.h"
 #include "textcodec.h"
+#include "texte.h"
 
 #include <QFile>
-#include <QStringDecoder>
-
-// glib names a member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gmime/gmime.h>
-#pragma pop_macro("signals")
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iconv.h>
-#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -211,31 +204,6 @@ QByteArrayView FeldWert(QByteArrayView kopf, qsizetype anfang, QByteArray& speic
     return speicher;
 }
 
-// Position of the end of the encoded word (behind its "?=") that begins at `i` with "=?", or -1
-// when no well-formed encoded word begins there.
-qsizetype KodiertesWortEnde(const QString& s, qsizetype i)
-{
-    qsizetype k = i + 2;
-    auto bisFragezeichen = [&](qsizetype von) {
-        qsizetype j = von;
-        while (j < s.size() && s[j] != u'?' && s[j] != u' ' && s[j] != u'\t')
-            ++j;
-        return (j < s.size() && s[j] == u'?') ? j : qsizetype(-1);
-    };
-    const qsizetype nachCharset = bisFragezeichen(k);
-    if (nachCharset <= k)
-        return -1;
-    if (nachCharset + 2 >= s.size() || s[nachCharset + 2] != u'?')
-        return -1;
-    const QChar art = s[nachCharset + 1].toUpper();
-    if (art != u'B' && art != u'Q')
-        return -1;
-    const qsizetype nachText = bisFragezeichen(nachCharset + 3);
-    if (nachText < 0 || nachText + 1 >= s.size() || s[nachText + 1] != u'=')
-        return -1;
-    return nachText + 2;
-}
-
 // In a subject every "_" outside the encoded words is listed as a space; inside an encoded word
 // the decoder gives "_" its meaning.
 QString UnterstricheErsetzen(const QString& s)
@@ -262,53 +230,6 @@ QString UnterstricheErsetzen(const QString& s)
         ++i;
     }
     return t;
-}
-
-GMimeParserOptions* Dekodieroptionen()
-{
-    static GMimeParserOptions* optionen = [] {
-        g_mime_init();
-        // glibc loads a converter module at every iconv_open and unloads it when its last
-        // descriptor closes; descriptors kept open for the usual charsets of mail keep their
-        // modules loaded, so decoding does not load them again for every word.
-        static iconv_t offen[3];
-        int i = 0;
-        for (const char* zeichensatz : {"ISO-8859-1", "ISO-8859-15", "WINDOWS-1252"})
-            offen[i++] = iconv_open("UTF-8", zeichensatz);
-        GMimeParserOptions* o = g_mime_parser_options_new();
-        const char* zeichensaetze[] = {"UTF-8", "windows-1252", nullptr};
-        g_mime_parser_options_set_fallback_charsets(o, zeichensaetze);
-        g_mime_parser_options_set_rfc2047_compliance_mode(o, GMIME_RFC_COMPLIANCE_LOOSE);
-        return o;
-    }();
-    return optionen;
-}
-
-void SteuerzeichenErsetzen(QString& s)
-{
-    // Read first: a value without control characters, nearly every one, is not copied away from
-    // the text it shares.
-    auto steuer = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-    qsizetype erstes = 0;
-#if defined(__SSE2__)
-    // eight units at a time: below 0x20 where 0x20 minus the unit stays above 0, or 0x7F
-    const auto* u = reinterpret_cast<const __m128i*>(s.constData());
-    const __m128i raum = _mm_set1_epi16(0x20), loeschen = _mm_set1_epi16(0x7F);
-    for (; s.size() - erstes >= 8; erstes += 8, ++u) {
-        const __m128i acht = _mm_loadu_si128(u);
-        const __m128i treffer = _mm_or_si128(_mm_cmpeq_epi16(acht, loeschen),
-                                             _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(raum, acht), _mm_setzero_si128()),
-                                                           _mm_set1_epi16(-1)));
-        if (_mm_movemask_epi8(treffer))
-            break;
-    }
-#endif
-    erstes = std::find_if(s.cbegin() + erstes, s.cend(), steuer) - s.cbegin();
-    if (erstes == s.size())
-        return;
-    for (QChar* c = s.data() + erstes; c != s.data() + s.size(); ++c)
-        if (steuer(*c))
-            *c = u' ';
 }
 
 struct Ersetzung {
@@ -532,196 +453,6 @@ Kopf KopfLesen(const QString& pfad)
 {
     const std::optional<QByteArray> anfang = DateiInhalt(pfad, KopfLeseGrenze);
     return anfang ? KopfAusBytes(*anfang) : Kopf();
-}
-
-namespace {
-
-enum class Zeichensatz { Unbekannt, Utf8, Westlich };
-
-// The charsets that the short way decodes: UTF-8, and the Western ones that are read as
-// Windows-1252 (its printable characters are a superset of ISO-8859-1 and US-ASCII, and mailers
-// often label Windows-1252 text as ISO-8859-1).
-Zeichensatz ZeichensatzVon(QStringView name)
-{
-    const qsizetype stern = name.indexOf(u'*');  // a language behind the charset (RFC 2231)
-    if (stern >= 0)
-        name = name.first(stern);
-    if (name.compare(u"utf-8", Qt::CaseInsensitive) == 0 || name.compare(u"utf8", Qt::CaseInsensitive) == 0)
-        return Zeichensatz::Utf8;
-    for (const char16_t* westlich : {u"iso-8859-1", u"us-ascii", u"windows-1252", u"cp1252", u"latin1"})
-        if (name.compare(westlich, Qt::CaseInsensitive) == 0)
-            return Zeichensatz::Westlich;
-    return Zeichensatz::Unbekannt;
-}
-
-int Hexwert(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
-// Decodes the encoded words of a value without GMime when every one of them is well formed and in
-// one of the charsets above: the common case, several times faster than the general decoder,
-// which opens a charset converter for every value. False when the value needs the general one.
-bool KodierteWoerterKurz(const QString& wert, QString& ergebnis)
-{
-    ergebnis.clear();
-    ergebnis.reserve(wert.size());
-    // Bytes of adjacent words of one charset, decoded together. A word gives fewer bytes than
-    // its text has units, so the room taken here is never outgrown.
-    QByteArray stau;
-    stau.reserve(wert.size());
-    Zeichensatz stauZeichensatz = Zeichensatz::Unbekannt;
-    auto stauLeeren = [&]() -> bool {
-        if (stau.isEmpty())
-            return true;
-        // A NUL and the bytes that the charset does not define are read by GMime's rules (as
-        // in the subject of the opened mail): such a value goes there.
-        if (stau.contains('\0'))
-            return false;
-        // Decoded straight behind the result: neither charset gives more units than bytes.
-        const qsizetype bisher = ergebnis.size();
-        ergebnis.resize(bisher + stau.size());
-        QChar* z = ergebnis.data() + bisher;
-        if (stauZeichensatz == Zeichensatz::Utf8) {
-            if (!IstUtf8(stau))
-                return false;
-            // as QString::fromUtf8: a byte order mark at the start is dropped
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            z = utf8.appendToBuffer(z, stau);
-        } else {
-            for (const char undefiniert : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'})
-                if (stau.contains(undefiniert))
-                    return false;
-            for (char c : std::as_const(stau))
-                *z++ = Win1252Zeichen(static_cast<unsigned char>(c));
-        }
-        ergebnis.truncate(z - ergebnis.constData());
-        stau.resize(0);
-        return true;
-    };
-
-    qsizetype i = 0;
-    bool nachWort = false;
-    while (i < wert.size()) {
-        const qsizetype anfang = wert.indexOf(QLatin1String("=?"), i);
-        const qsizetype zwischenEnde = anfang < 0 ? wert.size() : anfang;
-        const QStringView zwischen = QStringView(wert).sliced(i, zwischenEnde - i);
-        // White space between two encoded words is dropped: they are one text. Line breaks count
-        // as white space, as for GMime.
-        const bool nurLeerraum = anfang >= 0 && std::all_of(zwischen.begin(), zwischen.end(), [](QChar c) {
-            return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-        });
-        if (!(nachWort && nurLeerraum) && !zwischen.isEmpty()) {
-            if (!stauLeeren())
-                return false;
-            ergebnis += zwischen;
-        }
-        if (anfang < 0)
-            break;
-
-        // =?charset?B|Q?text?=
-        const qsizetype ende = KodiertesWortEnde(wert, anfang);
-        if (ende < 0)
-            return false;
-        const qsizetype fz1 = wert.indexOf(u'?', anfang + 2);
-        const Zeichensatz zs = ZeichensatzVon(QStringView(wert).sliced(anfang + 2, fz1 - anfang - 2));
-        if (zs == Zeichensatz::Unbekannt)
-            return false;
-        const bool basis64 = wert[fz1 + 1].toUpper() == u'B';
-        const QStringView text = QStringView(wert).sliced(fz1 + 3, ende - 2 - (fz1 + 3));
-        // A word without text, and a word whose closing "=" also opens a next "=?", are read by
-        // GMime's rules (it keeps some of them as they stand).
-        if (text.isEmpty() || (ende < wert.size() && wert[ende] == u'?'))
-            return false;
-        if (zs != stauZeichensatz && !stauLeeren())
-            return false;
-        stauZeichensatz = zs;
-        // The word's bytes go straight into the bytes of its charset.
-        if (basis64) {
-            // Unpadded text: GMime drops an incomplete group of four, Qt decodes it.
-            if (text.size() % 4 != 0)
-                return false;
-            const auto dekodiert =
-                QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (!dekodiert)
-                return false;
-            stau += *dekodiert;
-        } else {
-            for (qsizetype k = 0; k < text.size(); ++k) {
-                const QChar c = text[k];
-                if (c == u'_') {
-                    stau += ' ';
-                } else if (c == u'=') {
-                    const int h = k + 2 < text.size() ? Hexwert(text[k + 1]) : -1;
-                    const int l = k + 2 < text.size() ? Hexwert(text[k + 2]) : -1;
-                    if (h < 0 || l < 0)
-                        return false;
-                    stau += char(h * 16 + l);
-                    k += 2;
-                } else if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
-                    stau += char(c.unicode());
-                } else {
-                    return false;
-                }
-            }
-        }
-        nachWort = true;
-        i = ende;
-    }
-    return stauLeeren();
-}
-
-}  // namespace
-
-// GMime reads the labels of the Western charsets strictly (ISO-8859-1 has control codes where
-// Windows-1252 has the euro sign and the dashes): they are relabelled first, so that both
-// decoders read them as Windows-1252, as the bodies are read. Control characters, NUL among
-// them, become spaces in the result; a NUL would end the value that GMime takes as a C string,
-// so it goes in as another control character.
-QString KodierteWoerterMitGmime(const QString& wert)
-{
-    QString eingabe = wert;
-    eingabe.replace(QChar(0), QChar(1));
-    for (qsizetype i = eingabe.indexOf(QLatin1String("=?")); i >= 0; i = eingabe.indexOf(QLatin1String("=?"), i + 2)) {
-        const qsizetype fz = eingabe.indexOf(u'?', i + 2);
-        if (fz < 0)
-            break;
-        QStringView name = QStringView(eingabe).sliced(i + 2, fz - i - 2);
-        const qsizetype stern = name.indexOf(u'*');
-        if (stern >= 0)
-            name = name.first(stern);
-        if (ZeichensatzVon(name) == Zeichensatz::Westlich && name.compare(u"windows-1252", Qt::CaseInsensitive) != 0)
-            eingabe.replace(i + 2, name.size(), QStringLiteral("windows-1252"));
-    }
-    const QByteArray utf8 = eingabe.toUtf8();
-    std::unique_ptr<char, decltype(&g_free)> dekodiert(
-        g_mime_utils_header_decode_text(Dekodieroptionen(), utf8.constData()), &g_free);
-    // QString::fromUtf8 would drop a byte order mark at the start, which the value kept.
-    QStringDecoder ausUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString ergebnis = dekodiert ? ausUtf8(QByteArrayView(dekodiert.get())) : eingabe;
-    SteuerzeichenErsetzen(ergebnis);
-    return ergebnis;
-}
-
-QString KodierteWoerterAufloesen(const QString& wert)
-{
-    if (!wert.contains(QLatin1String("=?"))) {
-        QString ergebnis = wert;
-        SteuerzeichenErsetzen(ergebnis);
-        return ergebnis;
-    }
-    QString ergebnis;
-    if (!KodierteWoerterKurz(wert, ergebnis))
-        return KodierteWoerterMitGmime(wert);
-    SteuerzeichenErsetzen(ergebnis);
-    return ergebnis;
 }
 
 namespace {

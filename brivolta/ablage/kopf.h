@@ -6,6 +6,8 @@
 // and is tested without any window.
 #pragma once
 
+#include "kodiertewoerter.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -42,7 +44,7 @@ Kopf KopfAusBytes(QByteArrayView anfang);
 Kopf KopfLesen(const QString& pfad);
 
 // What the message list and the filter rules take from the head of one mail. The values are
-// unfolded and their MIME encoded words decoded (any charset, B and Q).
+// unfolded and their MIME encoded words decoded (KodierteWoerterAufloesen).
 struct Kopfwerte {
     bool OhneKopf = true;  // no head, or one too short to hold anything: the line is the date alone
     bool HatAnlagen = false;
@@ -60,18 +62,6 @@ Kopfwerte KopfwerteLesen(QByteArrayView anfang, bool mitEmpfaenger = true);
 // when the bytes behind `teil` cannot change them (the head ends in CR LF CR LF within `teil` and
 // decides the attachment test); false otherwise. Most mails need only their first page.
 bool KopfwerteAusAnfang(QByteArrayView teil, Kopfwerte& werte, bool mitEmpfaenger = true);
-
-// Decodes the MIME encoded words (RFC 2047) in a header value: any charset, B and Q encoding;
-// encoded words separated only by white space are joined. Control characters become spaces.
-// The Western charsets (ISO-8859-1, US-ASCII, Windows-1252) are read as Windows-1252, as
-// mailers mean them. Well-formed words in UTF-8 and the Western charsets take a short way;
-// every other value goes through KodierteWoerterMitGmime, the general decoder, and the two give
-// the same result on every value: what the short way cannot read as GMime does (a NUL decoded
-// from a word, which GMime turns into "?" in UTF-8 and which ends its C string otherwise; the
-// bytes that Windows-1252 leaves undefined; base64 without its padding) it leaves to GMime, as
-// the opened mail shows such a subject.
-QString KodierteWoerterAufloesen(const QString& wert);
-QString KodierteWoerterMitGmime(const QString& wert);
 
 // The line of a mail in the message list: date piece from the file name, sender name (the
 // whole From value when it names several addresses), the attachment mark, the separators and the subject; then the word replacements, double quotes

@@ -293,9 +293,43 @@ struct GeladenerIndex {
     bool gueltig = false;
 };
 
+// The smallest record: its length, the length of the name, the four numbers of the identity,
+// the flags and the lengths of the four texts.
+constexpr qsizetype KleinsterSatz = 4 + 2 + 4 * 8 + 1 + 4 * 4;
+
+// Splits the bytes of an index file into its records; false for an index that cannot be used.
+// Each record is only split off here; its parts are checked where they are read (SatzLesen).
+// The number of records in the head is not covered by the checksum: it is checked against what
+// the bytes can hold before any room is taken for it.
+bool IndexZerlegen(QByteArrayView daten, std::vector<std::pair<std::string_view, QByteArrayView>>& saetze)
+{
+    saetze.clear();
+    Leser l{daten.data(), daten.data() + daten.size()};
+    if (l.Bytes(8) != QByteArrayView(Kennzeichen, 8) || l.Zahl<quint32>() != KopfindexVersion)
+        return false;
+    const quint32 zahl = l.Zahl<quint32>();
+    const quint64 pruefsumme = l.Zahl<quint64>();
+    if (!l.ok || XXH3_64bits(l.p, size_t(l.ende - l.p)) != pruefsumme || zahl > quint64(l.ende - l.p) / KleinsterSatz)
+        return false;
+    saetze.reserve(zahl);
+    for (quint32 i = 0; i < zahl; ++i) {
+        const char* anfang = l.p;
+        const QByteArrayView rest = l.Bytes(l.Zahl<quint32>());
+        Leser satz{rest.data(), rest.data() + rest.size()};
+        const QByteArrayView name = satz.Bytes(satz.Zahl<quint16>());
+        if (!l.ok || !satz.ok) {
+            saetze.clear();
+            return false;
+        }
+        saetze.emplace_back(Sicht(name), QByteArrayView(anfang, l.p - anfang));
+    }
+    if (l.p != l.ende)
+        saetze.clear();
+    return l.p == l.ende;
+}
+
 // The records of the folder's index; none from an index that cannot be used. The file is read
-// into memory, not mapped: a mapped file that someone else cuts short kills the reader. Each
-// record is only split off here; its parts are checked where they are read (SatzLesen).
+// into memory, not mapped: a mapped file that someone else cuts short kills the reader.
 GeladenerIndex IndexLaden(int ordnerFd)
 {
     GeladenerIndex index;
@@ -310,30 +344,24 @@ GeladenerIndex IndexLaden(int ordnerFd)
     auto daten = std::make_shared<QByteArray>(qsizetype(st.st_size), Qt::Uninitialized);
     daten->resize(AnfangLesen(f, daten->data(), daten->size()));
     close(f);
-
-    Leser l{daten->constData(), daten->constData() + daten->size()};
-    if (l.Bytes(8) != QByteArrayView(Kennzeichen, 8) || l.Zahl<quint32>() != KopfindexVersion)
-        return index;
-    const quint32 zahl = l.Zahl<quint32>();
-    const quint64 pruefsumme = l.Zahl<quint64>();
-    if (!l.ok || XXH3_64bits(l.p, size_t(l.ende - l.p)) != pruefsumme || zahl > quint32(l.ende - l.p) / 4)
-        return index;
-    index.saetze.reserve(zahl);
-    for (quint32 i = 0; i < zahl; ++i) {
-        const char* anfang = l.p;
-        const QByteArrayView rest = l.Bytes(l.Zahl<quint32>());
-        Leser satz{rest.data(), rest.data() + rest.size()};
-        const QByteArrayView name = satz.Bytes(satz.Zahl<quint16>());
-        if (!l.ok || !satz.ok)
-            return {};
-        index.saetze.emplace_back(Sicht(name), QByteArrayView(anfang, l.p - anfang));
-    }
-    if (l.p != l.ende)
+    if (!IndexZerlegen(*daten, index.saetze))
         return {};
     index.daten = std::move(daten);
     index.gueltig = true;
     return index;
 }
+
+}  // namespace
+
+std::optional<size_t> KopfindexSatzzahl(QByteArrayView daten)
+{
+    std::vector<std::pair<std::string_view, QByteArrayView>> saetze;
+    if (!IndexZerlegen(daten, saetze))
+        return std::nullopt;
+    return saetze.size();
+}
+
+namespace {
 
 // For every file the index record of its name (empty when there is none). The index holds its
 // records in the order of the list, so they are met one after the other; only where files were

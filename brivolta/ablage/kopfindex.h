@@ -23,12 +23,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The format of the head index. Any change to what the list lines or the filter rules take from
 // a head (KopfwerteLesen, ListenzeileBilden, WoerterDekodieren, the attachment test, the codecs
 // they use) must raise this number, or an index written before would go on showing the old lines.
-inline constexpr quint32 KopfindexVersion = 2;
+inline constexpr quint32 KopfindexVersion = 3;
 
 // A file changed less than this before a build is read again at the next build: a change within
 // the same tick of the file system's clock would not show in its times.
@@ -89,6 +90,10 @@ void KopfindexAbwarten();
 // still lists and sorts the folder, and stops that when it has sorted it. With `ganz` it lets it
 // read every file first, so that what was read that way is taken over whatever the timing.
 void KopfindexGanzVorlesen(bool ganz);
+
+// The number of records in the bytes of an index file, as loading it finds them; nullopt for an
+// index that cannot be used. Room is taken only for as many records as the bytes can hold.
+std::optional<size_t> KopfindexSatzzahl(QByteArrayView daten);
 
 // Removes the folder's index (before the folder itself is removed).
 void KopfindexEntfernen(const QString& ordnerPfad);

@@ -6,6 +6,7 @@
 #include <QByteArrayList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -21,23 +22,36 @@ std::optional<QString> Dekodiert(QByteArrayView stueck)
 
 QString EinZeilig(QString t)
 {
-    for (QChar& c : t)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
+    SteuerzeichenErsetzen(t);
     return t.trimmed();
 }
 
-// Adds the comma-separated addresses of a field to a list.
+// Adds the comma-separated addresses of a field to a list. A comma inside quotes belongs to its
+// address ("a,b"@example.org, "Muster, Anna" <anna@example.org>).
 void AdressenAnhaengen(QString& liste, const QString& wert)
 {
-    for (const QString& adresse : EinZeilig(wert).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString a = adresse.trimmed();
-        if (a.isEmpty())
-            continue;
+    const QString text = EinZeilig(wert);
+    auto anhaengen = [&](QStringView adresse) {
+        adresse = adresse.trimmed();
+        if (adresse.isEmpty())
+            return;
         if (!liste.isEmpty())
             liste += QStringLiteral(", ");
-        liste += a;
+        liste += adresse;
+    };
+    bool zitat = false;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (zitat && text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == u'"') {
+            zitat = !zitat;
+        } else if (text[i] == u',' && !zitat) {
+            anhaengen(QStringView(text).sliced(anfang, i - anfang));
+            anfang = i + 1;
+        }
     }
+    anhaengen(QStringView(text).sliced(std::min(anfang, text.size())));
 }
 
 }  // namespace

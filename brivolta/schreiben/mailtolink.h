@@ -19,6 +19,8 @@ struct MailtoFelder {
 // `an`, those of "cc" and "bcc" fields into `cc` and `bcc`; the first "subject" and "body"
 // fields give `betreff` and `text`. Field names are compared without regard to case; unknown
 // fields are ignored. Percent codes are read as UTF-8 (as Windows-1252 when the bytes are no
-// UTF-8); "+" stays a plus sign. Control characters in the one-line fields become spaces.
+// UTF-8); "+" stays a plus sign. Addresses are separated by the commas outside quotes. Control
+// characters (C0, DEL, C1) and line or paragraph separators in the one-line fields (addresses,
+// subject) become spaces.
 // nullopt for a text that is no mailto link or holds a broken percent code.
 std::optional<MailtoFelder> MailtoLinkLesen(const QString& link);

@@ -16,6 +16,8 @@ namespace {
 
 const QString ZweiAnlagen = QStringLiteral("20100417_180751_1.eml");
 const QString BoeseNamen = QStringLiteral("20100418_090000.eml");
+// Subject, sender and attachment name each split into base64 words that end in "=" padding.
+const QString AufgefuellteWoerter = QStringLiteral("20250601_100000_1.eml");
 
 // Every file below a folder, relative to it, with its content.
 QMap<QString, QByteArray> Inhalt(const QString& ordner)
@@ -146,6 +148,30 @@ private slots:
         QTRY_VERIFY(l.f->LstMails->hasFocus());
         QVERIFY(!QFile::exists(l.kopien() + "b.txt"));
         QVERIFY(l.f->isVisible());
+    }
+
+    // Words after a padded base64 word are not lost: the list, the opened mail, the saved
+    // attachment and a reply show every word.
+    void aufgefuellteWoerter()
+    {
+        Lesefenster l(AufgefuellteWoerter);
+        const QString betreff = QStringLiteral("Frohe Wünsche für das neue Jahr");
+        const int zeile = int(l.f->ablage.Dateinamen.indexOf(AufgefuellteWoerter));
+        QCOMPARE(l.f->LstMails->zeile(zeile), "01.06.  Jürgen Müller \u0001Anlagen   " + betreff);
+        QCOMPARE(l.f->LstVon->item(0)->text(), QString("Jürgen Müller <juergen@example.de>"));
+        QCOMPARE(l.f->TxtText(4), betreff);
+        QCOMPARE(l.f->LstAttachments->count(), 1);
+        QVERIFY2(l.f->LstAttachments->item(0)->text().startsWith("Änderungen.pdf ("),
+                 qPrintable(l.f->LstAttachments->item(0)->text()));
+
+        l.f->MDAnlagenSpeichern_Click();
+        QCOMPARE(Inhalt(l.inst.werte.AnlagenPfad), (QMap<QString, QByteArray>{{"Änderungen.pdf", "%PDF-1.4 Aenderungen\n"}}));
+        QCOMPARE(l.sp.meldungen(), QStringList{"Folgende Anlagen wurden gespeichert:\r\nÄnderungen.pdf\r\n"});
+
+        l.f->MDMailBeantworten_Click();
+        QCOMPARE(l.f->TxtText(4), betreff);
+        QVERIFY2(l.f->TxtText(5).contains("Von: Jürgen Müller <juergen@example.de>"), qPrintable(l.f->TxtText(5)));
+        QVERIFY2(l.f->TxtText(5).contains("Anlagen: Änderungen.pdf;"), qPrintable(l.f->TxtText(5)));
     }
 
     // Escape leaves the mail for the message list.

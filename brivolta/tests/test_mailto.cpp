@@ -55,6 +55,12 @@ private slots:
             << MailtoFelder{"a@b.de", {}, {}, {}, "Zeile 1\nZeile+2\n\nEnde"};
         QTest::newRow("Zeilenumbruch im Betreff") << "mailto:?subject=a%0D%0AX-Evil:%20b" << true
                                                   << MailtoFelder{{}, {}, {}, "a  X-Evil: b"};
+        QTest::newRow("C1 und Zeilentrenner")
+            << "mailto:a@b.de%C2%85?subject=a%C2%85b%C2%9Bc%E2%80%A8d%E2%80%A9e%7Ff&cc=c@d.de%E2%80%A8,e@f.de" << true
+            << MailtoFelder{"a@b.de", "c@d.de, e@f.de", {}, "a b c d e f"};
+        QTest::newRow("Komma in Anführungszeichen")
+            << "mailto:%22a,b%22@example.org,%22Muster,%20%5C%22Anna%5C%22%22%20%3Canna@example.de%3E?to=c@d.de" << true
+            << MailtoFelder{"\"a,b\"@example.org, \"Muster, \\\"Anna\\\"\" <anna@example.de>, c@d.de"};
         QTest::newRow("kodiertes & und =") << "mailto:?subject=A%26B%3DC&body=x%26y" << true
                                            << MailtoFelder{{}, {}, {}, "A&B=C", "x&y"};
         QTest::newRow("unbekannte Felder, erster Betreff zählt")

@@ -381,9 +381,12 @@ private slots:
             if (frueh)
                 QVERIFY2(teil.Absender == absender && teil.Betreff == betreff && teil.HatAnlagen == anlage, qPrintable(lage));
             QVERIFY2(!KopfwerteAusAnfang(verschoben.first(ende - 1), teil), qPrintable(lage));
-            // A control character after every number of plain characters becomes a space.
-            const QByteArray text = QByteArray(n, 's') + "\x1f" + "t";
-            QCOMPARE(KopfwerteLesen("From: x\r\nSubject: " + text + "\r\n\r\n").Betreff, QString(n, u's') + " t");
+            // A control character or line separator after every number of plain characters
+            // becomes a space.
+            for (const char* steuer : {"\x1f", "\x7f", "\xc2\x85", "\xc2\x9b", "\xe2\x80\xa8", "\xe2\x80\xa9"}) {
+                const QByteArray text = QByteArray(n, 's') + steuer + "t";
+                QCOMPARE(KopfwerteLesen("From: x\r\nSubject: " + text + "\r\n\r\n").Betreff, QString(n, u's') + " t");
+            }
         }
     }
 
@@ -435,20 +438,30 @@ private slots:
         QTest::newRow("in Anführungszeichen") << "\"=?utf-8?q?M=C3=BCller=2C_Hans?=\" <h@x.de>"
                                               << "\"Müller, Hans\" <h@x.de>";
         QTest::newRow("mitten im Wort") << "abc=?utf-8?q?x?=def" << "abcxdef";
-        // The Western charsets are read as Windows-1252 by both; a decoded NUL is read as GMime
-        // reads it (as the opened mail shows it).
+        // Each word is decoded on its own: its padding does not cut the words behind it.
+        QTest::newRow("base64 aufgefüllt nacheinander") << "=?utf-8?B?w6Q=?= =?utf-8?B?w7Y=?=" << "äö";
+        QTest::newRow("Zeichen über zwei aufgefüllte Wörter") << "=?utf-8?B?ww==?= =?utf-8?B?pA==?=" << "ä";
+        QTest::newRow("Name aufgefüllt") << "=?utf-8?B?SsO8cmdlbg==?= =?utf-8?B?IE3DvGxsZXI=?= <j@example.de>"
+                                         << "Jürgen Müller <j@example.de>";
+        // A byte order mark decoded from a word stays, wherever it stands.
+        QTest::newRow("Byte-Order-Mark im Wort") << "Re: =?utf-8?B?77u/SGFsbG8=?=" << "Re: \uFEFFHallo";
+        QTest::newRow("Byte-Order-Marks am Anfang zweier Wörter")
+            << "=?utf-8?B?77u/?= =?utf-8?B?77u/SGFsbG8=?=" << QString(2, QChar(0xFEFF)) + "Hallo";
+        // The Western charsets are read as Windows-1252 by both; a decoded NUL is a control
+        // character like any other.
         QTest::newRow("ISO-8859-1 mit Euro und Strich") << "=?iso-8859-1?q?5_=80_=96_x?=" << "5 € – x";
         QTest::newRow("us-ascii mit 8 Bit") << "=?us-ascii?q?Gr=FC=DFe?=" << "Grüße";
         QTest::newRow("latin1 B") << "=?LATIN1?B?R3L832U=?=" << "Grüße";
-        QTest::newRow("NUL im UTF-8-Wort") << "a =?utf-8?q?b=00c?= d" << "a b?c d";
-        QTest::newRow("NUL im base64-Wort") << "=?iso-8859-1?b?YQBi?=" << "a";
+        QTest::newRow("NUL im UTF-8-Wort") << "a =?utf-8?q?b=00c?= d" << "a b c d";
+        QTest::newRow("NUL im base64-Wort") << "=?iso-8859-1?b?YQBi?=" << "a b";
+        QTest::newRow("C1 und Zeilentrenner") << "=?utf-8?q?a=C2=85b=E2=80=A8c?= =?windows-1252?q?d=81e?=" << "a b cd e";
         QTest::newRow("NUL im Wert") << QString("a") + QChar(0) + "b =?utf-8?q?c?=" << "a b c";
     }
     void kodierteWoerter()
     {
         QFETCH(QString, wert);
         QFETCH(QString, text);
-        QCOMPARE(KodierteWoerterMitGmime(wert), text);
+        QCOMPARE(KodierteWoerterAllgemein(wert), text);
         QCOMPARE(KodierteWoerterAufloesen(wert), text);
     }
 
@@ -462,12 +475,24 @@ private slots:
         QTest::newRow("ISO-8859-15 Euro") << "=?ISO-8859-15?Q?5_=A4?=" << "5 €";
         QTest::newRow("Shift_JIS") << "=?shift_jis?B?k/qWe4zq?=" << "日本語";
         QTest::newRow("ohne Ende bleibt stehen") << "=?utf-8?q?offen" << "=?utf-8?q?offen";
+        QTest::newRow("ISO-8859-15 aufgefüllt nacheinander") << "=?ISO-8859-15?B?pA==?= =?ISO-8859-15?B?IEV1cm8=?="
+                                                            << "€ Euro";
+        QTest::newRow("Leerraum im Wort") << "=?utf-8?Q?Gr=C3=BC=C3=9Fe aus K=C3=B6ln?=" << "Grüße aus Köln";
+        QTest::newRow("base64 ohne Auffüllung") << "=?utf-8?B?SsO8cmdlbg?= x" << "Jürgen x";
+        QTest::newRow("leeres Wort bleibt stehen") << "a =?utf-8?q?" "?= b" << "a =?utf-8?q?" "?= b";
+        QTest::newRow("unbekannter Zeichensatz") << "=?x-unbekannt?q?Gr=C3=BC=C3=9Fe?= =?x-alt?q?Gr=FC=DFe?="
+                                                 << "GrüßeGrüße";
+        QTest::newRow("ungültiges UTF-8") << "=?utf-8?q?a=C3b?=" << "a\uFFFDb";
+        QTest::newRow("Zeichensatz mit Optionen des Konverters") << "=?utf-8//IGNORE?q?a=C3b?=" << "aÃb";
+        QTest::newRow("Wortende öffnet das nächste") << "=?utf-8?q?M?=?utf-8?q?N?=" << "M?utf-8?q?N?=";
+        QTest::newRow("unvollständiger Code") << "=?utf-8?q?a=3?= =?utf-8?q?=4Fb?=" << "a=3Ob";
     }
     void kodierteWoerterAllgemein()
     {
         QFETCH(QString, wert);
         QFETCH(QString, text);
         QCOMPARE(KodierteWoerterAufloesen(wert), text);
+        QCOMPARE(KodierteWoerterAllgemein(wert), text);
     }
 
     // ---- the prepared head of the header information ----

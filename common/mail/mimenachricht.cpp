@@ -3,6 +3,7 @@
 #include "dateien.h"
 #include "dateistrom.h"
 #include "gmimehilfe.h"
+#include "kodiertewoerter.h"
 #include "textcodec.h"
 
 #include <QFile>
@@ -81,10 +82,22 @@ QString DateiName(const QString& roh, int position)
     return sauber;
 }
 
-// An address header as the mail writes it: unfolded, encoded words decoded, 8-bit text read as
-// UTF-8 or else Windows-1252. Not GMime's re-rendered address list: its strict reading takes a
-// ";" for the end of a group and drops every address behind it, and ";" is the separator that
-// users, the address book lookup and many mailers put between addresses.
+// The value of a head field of a mail or a part as the mail holds it (folded, encoded words and
+// all), or null when there is no such field. GMime's decoded values are not used: GMime 3.2.13
+// drops an encoded word that follows a padded base64 word of the same charset.
+const char* RohWert(GMimeObject* o, const char* name)
+{
+    GMimeHeader* h = g_mime_header_list_get_header(g_mime_object_get_header_list(o), name);
+    return h ? g_mime_header_get_raw_value(h) : nullptr;
+}
+
+// A parameter of the Content-Disposition or Content-Type field of a part (MimeParameter).
+QString Parameter(GMimeObject* o, const char* feld, QByteArrayView name)
+{
+    const char* wert = RohWert(o, feld);
+    return wert ? MimeParameter(wert, name) : QString();
+}
+
 bool IstTyp(GMimeObject* o, const char* typ, const char* untertyp)
 {
     GMimeContentType* ct = g_mime_object_get_content_type(o);
@@ -224,16 +237,21 @@ QString MimeKopf::An() const { return Feld("To"); }
 QString MimeKopf::Cc() const { return Feld("Cc"); }
 QString MimeKopf::Bcc() const { return Feld("Bcc"); }
 
-QString MimeKopf::Betreff() const { return Aus(g_mime_message_get_subject(d->nachricht.get())).trimmed(); }
+QString MimeKopf::Betreff() const { return Feld("Subject"); }
 
+// An address header too is shown as the mail writes it, not as GMime's re-rendered address list:
+// its strict reading takes a ";" for the end of a group and drops every address behind it, and
+// ";" is the separator that users, the address book lookup and many mailers put between
+// addresses.
 QString MimeKopf::Feld(const char* name) const
 {
-    return Aus(g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), name)).trimmed();
+    const char* wert = RohWert(GMIME_OBJECT(d->nachricht.get()), name);
+    return wert ? KopfwertDekodieren(wert) : QString();
 }
 
 QString MimeKopf::LeseBestAnforderung() const
 {
-    const char* wert = g_mime_object_get_header(GMIME_OBJECT(d->nachricht.get()), "Disposition-Notification-To");
+    const char* wert = RohWert(GMIME_OBJECT(d->nachricht.get()), "Disposition-Notification-To");
     if (!wert)
         return {};
     Ref<InternetAddressList> liste(internet_address_list_parse(LeseOptionen(), wert));
@@ -267,16 +285,14 @@ QString MimeAnlagen::Name(int position) const
 {
     pruefen(position);
     GMimeObject* o = d->anlagen[position].get();
-    QString roh;
-    if (GMIME_IS_PART(o)) {
-        roh = Aus(g_mime_part_get_filename(GMIME_PART(o)));
-    } else {
-        roh = Aus(g_mime_object_get_content_disposition_parameter(o, "filename"));
-        if (roh.isEmpty())
-            roh = Aus(g_mime_object_get_content_type_parameter(o, "name"));
+    QString roh = Parameter(o, "Content-Disposition", "filename");
+    if (roh.isEmpty())
+        roh = Parameter(o, "Content-Type", "name");
+    if (GMIME_IS_MESSAGE_PART(o) && roh.trimmed().isEmpty()) {
         GMimeMessage* m = g_mime_message_part_get_message(GMIME_MESSAGE_PART(o));
-        if (roh.trimmed().isEmpty() && m && g_mime_message_get_subject(m))
-            roh = Aus(g_mime_message_get_subject(m)).trimmed() + QStringLiteral(".eml");
+        const char* betreff = m ? RohWert(GMIME_OBJECT(m), "Subject") : nullptr;
+        if (betreff)
+            roh = KopfwertDekodieren(betreff) + QStringLiteral(".eml");
     }
     return DateiName(roh, position);
 }

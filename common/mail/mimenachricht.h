@@ -46,7 +46,7 @@ public:
     QString Bcc() const;
     QString Betreff() const;
     QString LeseBestAnforderung() const;  // address of Disposition-Notification-To, or empty
-    // The value of any head line as the mail holds it (e.g. "Message-ID"), or empty.
+    // The value of any head line, decoded as the others (e.g. "Message-ID"), or empty.
     QString Feld(const char* name) const;
 
 private:

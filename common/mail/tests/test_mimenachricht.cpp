@@ -1,6 +1,7 @@
 // The message parser: head, body and attachments of stored mails, and bad input.
 #include "dateistrom.h"
 #include "gmimehilfe.h"
+#include "kodiertewoerter.h"
 #include "mimenachricht.h"
 #include "testhilfen.h"
 
@@ -103,6 +104,60 @@ private Q_SLOTS:
         QCOMPARE(m.Inhalt().Text(), QStringLiteral("Grüße aus Köln"));
         QCOMPARE(m.Inhalt().Html(), QStringLiteral("<p>Grüße €</p>"));
         QCOMPARE(m.Anlagen().Anzahl(), 0);
+    }
+
+    // Words after a padded base64 word are not lost (GMime 3.2.13 drops them): in the head, in an
+    // attachment's name and in the subject that names an attached mail.
+    void aufgefuellteWoerter()
+    {
+        const QByteArray mail =
+            "From: =?UTF-8?B?SsO8cmdlbg==?= =?UTF-8?B?IE3DvGxsZXI=?= <j@example.de>\r\n"
+            "To: =?ISO-8859-15?B?pA==?= =?ISO-8859-15?B?IEV1cm8=?= <e@example.de>\r\n"
+            "Subject: =?UTF-8?B?w6Q=?=\r\n =?UTF-8?B?w7Y=?= und =?utf-8?B?77u/SGFsbG8=?=\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=g\r\n\r\n"
+            "--g\r\nContent-Type: text/plain\r\n\r\nText\r\n"
+            "--g\r\nContent-Type: application/pdf; name=\"=?UTF-8?B?w4RuZGVydW5nZW4=?= =?UTF-8?B?LnBkZg==?=\"\r\n\r\nx\r\n"
+            "--g\r\nContent-Type: message/rfc822\r\n\r\n"
+            "Subject: =?UTF-8?B?w6Q=?= =?UTF-8?B?w7Y=?=\r\n\r\nInnen\r\n--g--\r\n";
+        MimeNachricht m;
+        QVERIFY(m.LadenDaten(mail));
+        QCOMPARE(m.Kopf().Absender(), QStringLiteral("Jürgen Müller <j@example.de>"));
+        QCOMPARE(m.Kopf().An(), QStringLiteral("€ Euro <e@example.de>"));
+        QCOMPARE(m.Kopf().Betreff(), QStringLiteral("äö und \uFEFFHallo"));
+        QCOMPARE(m.Anlagen().Anzahl(), 2);
+        QCOMPARE(m.Anlagen().Name(0), QStringLiteral("Änderungen.pdf"));
+        QCOMPARE(m.Anlagen().Name(1), QStringLiteral("äö.eml"));
+    }
+
+    // Parameters as mails write them: plain, quoted, with encoded words, and the RFC 2231 forms.
+    void mimeParameter_data()
+    {
+        QTest::addColumn<QByteArray>("feld");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("schlicht") << QByteArray("attachment; filename=a.pdf") << "a.pdf";
+        QTest::newRow("Anführungszeichen mit ;") << QByteArray("attachment; x=\"1;2\"; filename=\"a; \\\"b\\\".pdf\"")
+                                                 << "a; \"b\".pdf";
+        QTest::newRow("andere Schreibung") << QByteArray("attachment; FileName = \"a.pdf\"") << "a.pdf";
+        QTest::newRow("kodierte Wörter, gefaltet")
+            << QByteArray(" attachment;\r\n\tfilename=\"=?UTF-8?B?w4RuZGVydW5nZW4=?=\r\n =?UTF-8?B?LnBkZg==?=\"\r\n")
+            << "Änderungen.pdf";
+        QTest::newRow("RFC 2231") << QByteArray("attachment; filename*=utf-8''%C3%84nderungen.pdf") << "Änderungen.pdf";
+        QTest::newRow("RFC 2231 vor schlicht") << QByteArray("attachment; filename=alt.pdf; filename*=iso-8859-1'de'%C4.pdf")
+                                               << "Ä.pdf";
+        QTest::newRow("RFC 2231 in Abschnitten")
+            << QByteArray("attachment; filename*1*=rungen; filename*0*=utf-8''%C3%84nde; filename*2=\".pdf\"")
+            << "Änderungen.pdf";
+        QTest::newRow("Abschnitte ohne Zeichensatz") << QByteArray("attachment; filename*0=\"Bericht \"; filename*1=2025.pdf")
+                                                     << "Bericht 2025.pdf";
+        QTest::newRow("8 Bit UTF-8") << QByteArray("attachment; filename=\"Gr\xc3\xbc\xc3\x9f" "e.txt\"") << "Grüße.txt";
+        QTest::newRow("fehlt") << QByteArray("attachment; name=a.pdf") << "";
+        QTest::newRow("nur ähnliche Namen") << QByteArray("attachment; xfilename=a.pdf; filenamex=b.pdf; filename*x=c") << "";
+    }
+    void mimeParameter()
+    {
+        QFETCH(QByteArray, feld);
+        QFETCH(QString, name);
+        QCOMPARE(MimeParameter(feld, "filename"), name);
     }
 
     // Mails without MIME headers in 8-bit, and the program's own drafts.
