@@ -502,7 +502,7 @@ struct Vorleser {
     struct Stapel {
         QByteArray namen;             // the names, each ended by a NUL
         std::vector<quint32> anfang;  // where each begins
-        quint32 erste = 0;            // the place of the first in the folder's own order
+        std::vector<quint32> nummer;  // the place of each in the folder's own order
     };
     struct Ergebnis {
         quint32 nummer = 0;  // the place of the file in the folder's own order
@@ -527,10 +527,11 @@ struct Vorleser {
     {
         if (entscheidung.load(std::memory_order_acquire) != Lesen || angeboten == v.liste.size())
             return;
+        // The list may be sorted already (Aufhoeren), so each name carries its own place.
         Stapel s;
-        s.erste = quint32(angeboten);
         for (; angeboten < v.liste.size(); ++angeboten) {
             const Dateiname& dn = v.liste[angeboten];
+            s.nummer.push_back(dn.nummer);
             s.anfang.push_back(quint32(s.namen.size()));
             s.namen.append(v.namen.constData() + dn.anfang, qsizetype(dn.laenge) + 1);
         }
@@ -567,7 +568,7 @@ struct Vorleser {
             }
             for (size_t i = 0; i < s.anfang.size() && !aufhoeren.load(std::memory_order_relaxed); ++i) {
                 Ergebnis e;
-                e.nummer = s.erste + quint32(i);
+                e.nummer = s.nummer[i];
                 const char* name = s.namen.constData() + s.anfang[i];
                 e.eintrag.roh = QByteArrayView(name, qsizetype(std::strlen(name)));
                 e.zustand = DateiLesen(ordnerFd, e.eintrag, {}, false, ruhigBis, puffer, saetze);
