@@ -1,6 +1,7 @@
 // Every input that a fuzzer found, kept as a named file under fuzz/funde/<target>/, run through
 // that target's check as one row.
 #include "pruefungen.h"
+#include "vergleiche.h"
 
 #include <QDir>
 #include <QtTest>
@@ -42,8 +43,13 @@ private slots:
             fehler = pruefungen::KontoDatei(eingabe);
         else if (ziel == QLatin1String("codec"))
             fehler = pruefungen::Codec(eingabe);
-        else
-            QFAIL("unbekanntes Ziel");
+        else {
+            bool bekannt = false;
+            fehler = vergleiche::Pruefen(ziel, eingabe, pruefungen::TabelleLaden(quelle, "html"),
+                                         pruefungen::TabelleLaden(quelle, "ansi"), bekannt);
+            if (!bekannt)
+                QFAIL("unbekanntes Ziel");
+        }
         QVERIFY2(!fehler, fehler);
     }
 };
