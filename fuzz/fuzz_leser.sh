@@ -2,7 +2,8 @@
 # Builds the libFuzzer target of one hand-written reader with clang and runs it for a bounded
 # time, starting from its finds (fuzz/funde/TARGET) and a few real inputs.
 # Usage: fuzz_leser.sh SOURCE_DIR WORK_DIR TARGET [SECONDS]
-# TARGET: kopf, html, tabelle, adressen, konto, codec. Needs clang and libclang-rt-14-dev.
+# TARGET: kopf, html, tabelle, adressen, konto, codec; kopfanfang, htmlvarianten, suche (a fast
+# path against its slow twin). Needs clang and libclang-rt-14-dev.
 set -euo pipefail
 src=$1
 work=$2
@@ -17,7 +18,16 @@ case $ziel in
   adressen) quellen="common/adressen.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
   konto)    quellen="common/konto.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
   codec)    quellen="common/textcodec.cpp"; start="" ;;
+  # fast paths against their slow twins (fuzz_vergleich.cpp)
+  kopfanfang)    quellen="brivolta/ablage/kopf.cpp common/adressen.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml fuzz/funde/kopf/*" ;;
+  htmlvarianten) quellen="brivolta/ablage/htmltext.cpp common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="fuzz/funde/html/*" ;;
+  suche)         quellen="common/texte.cpp common/textcodec.cpp"; start="fuzz/funde/kopf/* fuzz/funde/html/*" ;;
   *) echo "unbekanntes Ziel: $ziel" >&2; exit 2 ;;
+esac
+
+case $ziel in
+  kopfanfang|htmlvarianten|suche) haupt=fuzz_vergleich.cpp ;;
+  *) haupt=fuzz_leser.cpp ;;
 esac
 
 mkdir -p "$work/korpus" "$work/start"
@@ -30,7 +40,7 @@ for f in $start; do cp "$src"/$f "$work/start/"; done
   -DQT_NO_KEYWORDS -DZIEL_"$ziel" -DBRIVOLTA_QUELLE="\"$src\"" \
   -I"$src/common" -I"$src/common/mail" -I"$src/brivolta/ablage" \
   $(pkg-config --cflags Qt6Core gmime-3.0) \
-  "$src/fuzz/fuzz_leser.cpp" $(for q in $quellen; do echo "$src/$q"; done) \
+  "$src/fuzz/$haupt" $(for q in $quellen; do echo "$src/$q"; done) \
   $(pkg-config --libs Qt6Core gmime-3.0) \
   -o "$work/fuzz_$ziel"
 

@@ -1,6 +1,7 @@
 // Every input that a fuzzer found, kept as a named file under fuzz/funde/<target>/, run through
 // that target's check as one row.
 #include "pruefungen.h"
+#include "vergleiche.h"
 
 #include <QDir>
 #include <QtTest>
@@ -74,8 +75,13 @@ private slots:
             if (!fehler && groessteAnfrage > size_t(eingabe.size()))
                 fehler = "mehr Speicher angefordert, als der Index groß ist";
         }
-        else
-            QFAIL("unbekanntes Ziel");
+        else {
+            bool bekannt = false;
+            fehler = vergleiche::Pruefen(ziel, eingabe, pruefungen::TabelleLaden(quelle, "html"),
+                                         pruefungen::TabelleLaden(quelle, "ansi"), bekannt);
+            if (!bekannt)
+                QFAIL("unbekanntes Ziel");
+        }
         QVERIFY2(!fehler, fehler);
     }
 };

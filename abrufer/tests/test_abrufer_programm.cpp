@@ -1,6 +1,6 @@
 // The abrufer program itself, installed into a throw-away folder and run as its own process
 // against a real Dovecot: one fetcher per folder, the end on "ende", a run with its sound, and
-// the fault test in which it is killed at random moments while it fetches.
+// the fault test in which it is killed at chosen points while it fetches.
 #include "abruferhilfe.h"
 
 #include "abruferlock.h"
@@ -9,8 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QSet>
 #include <QThread>
 #include <QtTest>
 
@@ -158,83 +156,93 @@ private slots:
         QVERIFY2(sync >= 0 && dele > sync && quit > dele, qPrintable(zeilen.join('\n').right(3000)));
     }
 
-    // abrufer is killed (SIGKILL) at random moments of runs of 200 messages, 20 times over.
-    // Afterwards every message is in the inbox or still on the server, and every ".eml" in the
-    // inbox is a whole message. A last run undisturbed brings everything in.
+    // abrufer is killed (SIGKILL) at points the scripted server holds it at: in the middle of a
+    // message, after the fourth RETR answer, between the flush and the DELEs, and after the
+    // QUIT made the deletions final but before abrufer heard so. After each kill every ".eml" in
+    // the inbox is a whole message, the run saved exactly the messages it had received in full,
+    // each once, and every message is in the inbox or still on the server. A message saved by a
+    // run killed before its QUIT is still on the server and comes again with the next run (POP3
+    // keeps no other record); after the final QUIT nothing comes again. The server names no
+    // PIPELINING, so abrufer asks for a message only once the one before is saved.
     void sigkillWaehrendAbruf()
     {
+        QList<QByteArray> alle;
+        for (int k = 1; k <= 6; ++k)
+            alle << testMail("k" + QByteArray::number(k), k % 2 ? 60000 : 2000);
+        testserver::SkriptPop3 skript(alle);
+        QVERIFY(skript.start());
+
         Installation inst;
         QVERIFY(programmInstallieren(inst));
-        inst.konto(QStringLiteral("mail.mkd"), QStringLiteral("127.0.0.1"), pop.plainPort());
+        inst.konto(QStringLiteral("mail.mkd"), QStringLiteral("127.0.0.1"), skript.port());
         inst.schreiben(QStringLiteral("mail.tmp"), "ja\r\n");
 
-        QSet<QByteArray> alle;
-        int nummer = 0;
-        auto auffuellen = [&] {
-            QList<QByteArray> neu;
-            for (int i = pop.messageCount(); i < 200; ++i) {
-                const QByteArray m = testMail("k" + QByteArray::number(++nummer),
-                                              int(QRandomGenerator::global()->bounded(1000, 60000)));
-                neu << m;
-                alle.insert(m);
+        // How often each message is in the inbox; false for a file that is no whole message.
+        auto zaehlen = [&](QMap<int, int>& anzahl) {
+            anzahl.clear();
+            for (const QString& name : inst.mails()) {
+                const int k = int(alle.indexOf(inst.lesen(QStringLiteral("Posteingang/") + name))) + 1;
+                if (k == 0) {
+                    qWarning("unvollständige oder fremde Datei %s", qPrintable(name));
+                    return false;
+                }
+                ++anzahl[k];
             }
-            QVERIFY(pop.seed(neu));
-        };
-        auto pruefen = [&](const char* wann) {
-            QSet<QByteArray> vorhanden;
-            const QStringList dateien = inst.mails();
-            for (const QString& name : dateien) {
-                const QByteArray inhalt = inst.lesen(QStringLiteral("Posteingang/") + name);
-                QVERIFY2(alle.contains(inhalt), qPrintable(QStringLiteral("%1: unvollständige oder fremde Datei %2 (%3 Bytes)")
-                                                               .arg(QLatin1String(wann), name).arg(inhalt.size())));
-                vorhanden.insert(inhalt);
-            }
-            for (const QByteArray& m : pop.messages())
-                vorhanden.insert(m);
-            for (const QByteArray& m : std::as_const(alle))
-                QVERIFY2(vorhanden.contains(m), qPrintable(QStringLiteral("%1: verloren: %2").arg(QLatin1String(wann),
-                                                                                                  QString::fromLatin1(m.left(160)))));
+            return true;
         };
 
-        // One undisturbed run tells how long a run lasts.
-        auffuellen();
-        QElapsedTimer uhr;
-        uhr.start();
-        auto p = starten(inst);
-        QVERIFY(warten(inst.pfad + "mail.mld", 60000));
-        const qint64 lauf = qMax<qint64>(200, uhr.elapsed() - 3000);
-        ::kill(pid_t(p->processId()), SIGKILL);
-        QVERIFY(p->waitForFinished(30000));
-        pruefen("nach dem ersten Lauf");
-
-        int mittendrin = 0;
-        for (int runde = 1; runde <= 20; ++runde) {
-            auffuellen();
+        struct Halt {
+            const char* wann;
+            QByteArray wort;
+            int n;
+            testserver::SkriptPop3::Halt wie;
+            QList<int> gespeichert;  // what the killed run has saved
+            bool endgueltig;         // the server has deleted what was saved
+        };
+        const QList<int> alleNummern{1, 2, 3, 4, 5, 6};
+        const QList<Halt> halte{
+            {"mitten in Nachricht 3", "RETR", 3, testserver::SkriptPop3::Halt::MittenIn, {1, 2}, false},
+            {"nach der vierten RETR-Antwort", "RETR", 5, testserver::SkriptPop3::Halt::VorDerAntwort, {1, 2, 3, 4}, false},
+            {"zwischen Sync und DELE", "DELE", 1, testserver::SkriptPop3::Halt::VorDerAntwort, alleNummern, false},
+            {"nach dem QUIT", "QUIT", 1, testserver::SkriptPop3::Halt::VorDerAntwort, alleNummern, true},
+        };
+        QMap<int, int> vorher, danach;
+        for (const Halt& h : halte) {
+            QVERIFY(zaehlen(vorher));
             QFile::remove(inst.pfad + "mail.mld");
-            const qint64 vorher = inst.mails().size();
-            p = starten(inst);
-            QVERIFY(p->waitForStarted());
-            // The first tick comes after 3 s; the kill falls anywhere in the run or just after.
-            QThread::msleep(2900 + QRandomGenerator::global()->bounded(quint32(lauf + lauf / 4 + 200)));
+            skript.haltenBei(h.wort, h.n, h.wie);
+            auto p = starten(inst);
+            QVERIFY2(skript.gehalten(60000), h.wann);
             ::kill(pid_t(p->processId()), SIGKILL);
             QVERIFY(p->waitForFinished(30000));
+            skript.freigeben();
             QCOMPARE(p->exitStatus(), QProcess::CrashExit);
-            const qint64 neu = inst.mails().size() - vorher;
-            if (neu > 0 && !QFile::exists(inst.pfad + "mail.mld"))
-                ++mittendrin;
-            pruefen(qPrintable(QStringLiteral("Runde %1").arg(runde)));
+            QVERIFY2(!QFile::exists(inst.pfad + "mail.mld"), h.wann);
+
+            QVERIFY2(zaehlen(danach), h.wann);
+            for (int k : alleNummern) {
+                const int neu = danach.value(k) - vorher.value(k);
+                QVERIFY2(neu == (h.gespeichert.contains(k) ? 1 : 0),
+                         qPrintable(QStringLiteral("%1: Nachricht %2 %3-mal gespeichert").arg(QLatin1String(h.wann)).arg(k).arg(neu)));
+                const bool aufDemServer = skript.nachrichten().contains(alle[k - 1]);
+                QVERIFY2(danach.value(k) > 0 || aufDemServer,
+                         qPrintable(QStringLiteral("%1: Nachricht %2 verloren").arg(QLatin1String(h.wann)).arg(k)));
+                QCOMPARE(aufDemServer, !h.endgueltig);
+            }
         }
-        qInfo("%d von 20 Abbrüchen fielen mitten in einen Abruf (Lauf ca. %lld ms)", mittendrin, lauf);
 
         // A last run, undisturbed: the lock of the killed fetcher is taken over, its remnants
-        // are removed, and every message arrives.
+        // are removed, and nothing comes again.
+        QVERIFY(zaehlen(vorher));
         QFile::remove(inst.pfad + "mail.mld");
-        p = starten(inst);
+        auto p = starten(inst);
         QVERIFY(warten(inst.pfad + "mail.mld", 60000));
         inst.schreiben(QStringLiteral("mail.tmp"), "ende\r\n");
         QVERIFY(p->waitForFinished(30000));
-        QCOMPARE(pop.messageCount(), 0);
-        pruefen("am Ende");
+        QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("Keine neuen Nachrichten angekommen!\r\n"));
+        QVERIFY(zaehlen(danach));
+        QCOMPARE(danach, vorher);
+        QCOMPARE(skript.endgueltig(), alleNummern);
         QCOMPARE(QDir(inst.eingang()).entryList(QDir::Files | QDir::Hidden).size(), inst.mails().size());
     }
 };

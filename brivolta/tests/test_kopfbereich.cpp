@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -319,7 +320,11 @@ private slots:
         c.setPosition(int(text.indexOf(QLatin1Char(':'))) + 4);  // inside the word
         const QPoint wo = f.TxtKoerper->cursorRect(c).center();
         QTest::mouseDClick(f.TxtKoerper->viewport(), Qt::LeftButton, {}, wo);
-        QTest::qWait(50);
+        // The double click is handled on a zero timer, after the field has placed its caret;
+        // one started after it runs after it.
+        bool behandelt = false;
+        QTimer::singleShot(0, &f, [&] { behandelt = true; });
+        QTRY_VERIFY(behandelt);
         const auto offen = t.sp.von("Oeffnen");
         if (geoeffnet.isEmpty()) {
             QVERIFY(offen.isEmpty());

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <atomic>
 #include <thread>
 
 using namespace schreibtest;
@@ -153,7 +154,10 @@ private slots:
         QTRY_COMPARE(QApplication::activeModalWidget(), &frage);
         t.inst.werte.MailtoLinks << "mailto:anna@example.de";
         f.MailtoLinksOeffnen();
-        QTest::qWait(50);
+        QVERIFY(!f.Schreibzustand());
+        QCOMPARE(t.inst.werte.MailtoLinks.size(), 1);
+        // What the retry does while the question is still open: the link keeps waiting.
+        f.MailtoLinksOeffnen();
         QVERIFY(!f.Schreibzustand());
         QCOMPARE(t.inst.werte.MailtoLinks.size(), 1);
         frage.close();
@@ -177,7 +181,7 @@ private slots:
 
         QSignalSpy erhalten(&laufend, &Linkempfang::linkErhalten);
         Linkuebergabe ergebnis = Linkuebergabe::KeinerDa;
-        bool fertig = false;
+        std::atomic<bool> fertig{false};
         std::thread spaeter([&] {
             Linkempfang zweiter(inst.path() + "/");
             ergebnis = zweiter.Uebergeben("mailto:j%C3%BCrgen@example.de?subject=Gr%C3%BC%C3%9Fe", 5000);
@@ -200,8 +204,18 @@ private slots:
         QTRY_VERIFY(fertig);
         dritter.join();
         QVERIFY(!zweiterLauscht);
-        QTest::qWait(50);
-        QCOMPARE(erhalten.size(), 1);
+        // A link handed over after the question arrives next: the question brought none.
+        fertig = false;
+        std::thread vierter([&] {
+            Linkempfang noch(inst.path());
+            ergebnis = noch.Uebergeben("mailto:danach@example.de", 5000);
+            fertig = true;
+        });
+        QTRY_VERIFY(fertig);
+        vierter.join();
+        QCOMPARE(ergebnis, Linkuebergabe::Uebergeben);
+        QTRY_COMPARE(erhalten.size(), 2);
+        QCOMPARE(erhalten[1][0].toString(), QString("mailto:danach@example.de"));
     }
 
     // A socket file left behind by an ended program is no listener: the link is not lost to it,
@@ -253,7 +267,7 @@ private slots:
 
         QSignalSpy erhalten(&laufend, &Linkempfang::linkErhalten);
         Linkuebergabe ergebnis = Linkuebergabe::KeinerDa;
-        bool fertig = false;
+        std::atomic<bool> fertig{false};
         std::thread spaeter([&] {
             ergebnis = Linkempfang(lang).Uebergeben("mailto:x@y.de", 5000);
             fertig = true;

@@ -1,6 +1,8 @@
 #include "skriptpop.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -46,8 +48,9 @@ QByteArray Gestopft(const QByteArray& mail)
 // ---------------------------------------------------------------------------------------
 // Zeilenserver
 
-Zeilenserver::Zeilenserver(const QByteArray& gruss, Antwort antwort, std::function<void()> neueVerbindung)
-    : m_gruss(gruss), m_antwort(std::move(antwort)), m_neu(std::move(neueVerbindung))
+Zeilenserver::Zeilenserver(const QByteArray& gruss, Antwort antwort, std::function<void()> neueVerbindung,
+                           std::function<void()> gesendet)
+    : m_gruss(gruss), m_antwort(std::move(antwort)), m_neu(std::move(neueVerbindung)), m_gesendet(std::move(gesendet))
 {
 }
 
@@ -117,7 +120,10 @@ void Zeilenserver::bedienen(int fd)
         }
         QByteArray antwort;
         const bool weiter = m_antwort(zeile, antwort);
-        if (!alles(fd, antwort) || !weiter)
+        const bool raus = alles(fd, antwort);
+        if (m_gesendet)
+            m_gesendet();
+        if (!raus || !weiter)
             return;
     }
 }
@@ -139,16 +145,73 @@ SkriptPop3::SkriptPop3(const QList<QByteArray>& mails)
                    QMutexLocker s(&m_sperre);
                    m_markiert.clear();
                    m_angemeldet = false;
+               },
+               [this] {
+                   bool halt = false;
+                   {
+                       const std::lock_guard<std::mutex> h(m_haltSperre);
+                       halt = std::exchange(m_haltNachSenden, false);
+                   }
+                   if (halt)
+                       halten();
                })
 {
 }
 
+void SkriptPop3::haltenBei(const QByteArray& wort, int n, Halt wie)
+{
+    const std::lock_guard<std::mutex> h(m_haltSperre);
+    m_haltWort = wort;
+    m_haltRest = n;
+    m_haltWie = wie;
+}
+
+void SkriptPop3::halten()
+{
+    std::unique_lock<std::mutex> h(m_haltSperre);
+    m_haelt = true;
+    m_haltWechsel.notify_all();
+    m_haltWechsel.wait(h, [this] { return !m_haelt; });
+}
+
+bool SkriptPop3::gehalten(int ms)
+{
+    std::unique_lock<std::mutex> h(m_haltSperre);
+    return m_haltWechsel.wait_for(h, std::chrono::milliseconds(ms), [this] { return m_haelt; });
+}
+
+void SkriptPop3::freigeben()
+{
+    const std::lock_guard<std::mutex> h(m_haltSperre);
+    m_haltRest = 0;
+    m_haltNachSenden = false;
+    m_haelt = false;
+    m_haltWechsel.notify_all();
+}
+
 bool SkriptPop3::antworten(const QByteArray& zeile, QByteArray& antwort)
 {
-    QMutexLocker s(&m_sperre);
     const QList<QByteArray> teile = zeile.split(' ');
     const QByteArray wort = teile.value(0).toUpper();
     const int nummer = teile.value(1).toInt();
+    bool haltVorher = false, haltMittenIn = false;
+    {
+        const std::lock_guard<std::mutex> h(m_haltSperre);
+        if (m_haltRest > 0 && wort == m_haltWort && --m_haltRest == 0) {
+            haltMittenIn = m_haltWie == Halt::MittenIn && wort == "RETR";
+            haltVorher = !haltMittenIn;
+        }
+    }
+    const bool weiter = antwortBilden(wort, nummer, zeile, antwort, haltMittenIn);
+    if (haltVorher)
+        halten();
+    return weiter;
+}
+
+bool SkriptPop3::antwortBilden(const QByteArray& wort, int nummer, const QByteArray& zeile, QByteArray& antwort,
+                               bool mittenIn)
+{
+    QMutexLocker s(&m_sperre);
     const bool gibt = nummer >= 1 && nummer <= m_mails.size() && !m_mails[nummer - 1].isNull() &&
                       !m_markiert.contains(nummer);
     if (wort == "CAPA") {
@@ -190,6 +253,11 @@ bool SkriptPop3::antworten(const QByteArray& zeile, QByteArray& antwort)
     } else if (wort == "RETR" && gibt) {
         if (m_abgelehnt.contains(nummer)) {
             antwort = "-ERR Nachricht gesperrt\r\n";
+        } else if (mittenIn) {
+            const QByteArray ganz = Gestopft(m_mails[nummer - 1]);
+            antwort = "+OK\r\n" + ganz.left(ganz.size() / 2);
+            const std::lock_guard<std::mutex> h(m_haltSperre);
+            m_haltNachSenden = true;
         } else if (m_schnitt.contains(nummer)) {
             antwort = "+OK\r\n" + Gestopft(m_mails[nummer - 1]).left(m_schnitt.value(nummer));
             return false;  // the line breaks here

@@ -24,6 +24,13 @@
 //   ... pop.befehleAufEinmal()  the most commands that arrived before the first was answered
 //   ... pop.endgueltig()  the message numbers whose deletion a QUIT made final
 //   ... pop.nachrichten() what is left in the mailbox
+//
+// A session can be held at a chosen point, so that a test acts there (kills the client):
+//   pop.haltenBei("RETR", 3);                              // RETR 3 arrived, not yet answered
+//   pop.haltenBei("RETR", 3, SkriptPop3::Halt::MittenIn);  // half of its answer sent
+//   pop.haltenBei("QUIT", 1);                              // deletions final, "+OK" not sent
+//   QVERIFY(pop.gehalten(30000)); ...; pop.freigeben();
+// The count runs from haltenBei(), over all connections.
 #pragma once
 
 #include <QByteArray>
@@ -34,7 +41,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace testserver {
@@ -44,7 +53,9 @@ public:
     // Answers one line (without its line end); false: send the answer, then hang up.
     using Antwort = std::function<bool(const QByteArray& zeile, QByteArray& antwort)>;
 
-    Zeilenserver(const QByteArray& gruss, Antwort antwort, std::function<void()> neueVerbindung = {});
+    // `gesendet` is called after each answer went out.
+    Zeilenserver(const QByteArray& gruss, Antwort antwort, std::function<void()> neueVerbindung = {},
+                 std::function<void()> gesendet = {});
     ~Zeilenserver();
     Zeilenserver(const Zeilenserver&) = delete;
     Zeilenserver& operator=(const Zeilenserver&) = delete;
@@ -64,6 +75,7 @@ private:
     QByteArray m_gruss;
     Antwort m_antwort;
     std::function<void()> m_neu;
+    std::function<void()> m_gesendet;
     int m_fd = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_ende{false};
@@ -77,6 +89,9 @@ private:
 class SkriptPop3 {
 public:
     explicit SkriptPop3(const QList<QByteArray>& mails);
+    ~SkriptPop3() { freigeben(); }
+
+    enum class Halt { VorDerAntwort, MittenIn };
 
     // The script; set before start().
     void retrAblehnen(int nummer) { m_abgelehnt.insert(nummer); }
@@ -87,6 +102,13 @@ public:
     void groesseVorgeben(int nummer, qint64 groesse) { m_groessen.insert(nummer, groesse); }
     void stlsAnbieten(bool an) { m_stls = an; }  // names STLS in CAPA (and refuses it)
     void befehleInFolge(bool an) { m_pipelining = an; }  // names PIPELINING in CAPA
+
+    // Holds the session at the `n`-th command `wort` from now on (see above).
+    void haltenBei(const QByteArray& wort, int n, Halt wie = Halt::VorDerAntwort);
+    // Waits until the session is held; false after `ms`.
+    bool gehalten(int ms);
+    // Lets the held session go on, and holds nothing more.
+    void freigeben();
 
     bool start(const char* adresse = "127.0.0.1") { return m_server.start(adresse); }
     quint16 port() const { return m_server.port(); }
@@ -99,6 +121,7 @@ public:
 
 private:
     bool antworten(const QByteArray& zeile, QByteArray& antwort);
+    bool antwortBilden(const QByteArray& wort, int nummer, const QByteArray& zeile, QByteArray& antwort, bool mittenIn);
 
     QList<QByteArray> m_mails;  // a deleted one is null; the numbers stay
     QSet<int> m_abgelehnt;
@@ -110,6 +133,15 @@ private:
     bool m_angemeldet = false;
     mutable QMutex m_sperre;
     QList<int> m_endgueltig;
+    // The hold: the command and how many of it remain until it holds; whether it holds now.
+    std::mutex m_haltSperre;
+    std::condition_variable m_haltWechsel;
+    QByteArray m_haltWort;
+    int m_haltRest = 0;
+    Halt m_haltWie = Halt::VorDerAntwort;
+    bool m_haltNachSenden = false;  // the answer in flight is the half of a held RETR
+    bool m_haelt = false;
+    void halten();                  // blocks while held
     Zeilenserver m_server;  // last: its thread ends before the script goes
 };
 

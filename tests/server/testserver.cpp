@@ -536,6 +536,8 @@ bool EximServer::startOnce(const QList<quint16>& ports)
         "primary_hostname = test.example\n"
         "spool_directory = %1/spool\n"
         "log_file_path = %1/log/%slog\n"
+        // The start and end of every session, so that a test can wait until a session is over.
+        "log_selector = +smtp_connection\n"
         "pid_file_path = %1/exim.pid\n"
         "keep_environment =\n"
         "local_interfaces = 127.0.0.1\n"

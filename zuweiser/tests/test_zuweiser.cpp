@@ -7,6 +7,7 @@
 #include "testhilfen.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -14,7 +15,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -31,6 +38,39 @@ void programmAnlegen(const QString& pfad)
     dateiSchreiben(pfad, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(pfad, QFile::permissions(pfad) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                     QFileDevice::ExeOther);
+}
+
+// Access rights do not bind root, and the tests run as root on the build machines: a part that
+// needs them runs in a child process as the user "nobody", which owns the test's folder for that
+// time and has given up every privilege before the part starts. Answers whether the part held.
+bool OhneRechteAusfuehren(const QString& ordner, const std::function<bool()>& teil)
+{
+    const passwd* pw = getpwnam("nobody");
+    const uid_t uid = pw ? pw->pw_uid : 65534;
+    const gid_t gid = pw ? pw->pw_gid : 65534;
+    const QByteArray wurzel = QFile::encodeName(ordner);
+    if (lchown(wurzel.constData(), uid, gid) != 0)
+        return false;
+    for (QDirIterator it(ordner, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        if (lchown(QFile::encodeName(it.next()).constData(), uid, gid) != 0)
+            return false;
+    std::fflush(nullptr);
+    const pid_t kind = fork();
+    if (kind < 0)
+        return false;
+    if (kind == 0) {
+        const bool ohneRechte = setgroups(0, nullptr) == 0 && setresgid(gid, gid, gid) == 0 &&
+                                setresuid(uid, uid, uid) == 0 && setresuid(0, 0, 0) != 0 && geteuid() == uid;
+        const bool gehalten = ohneRechte && teil();
+        std::fflush(nullptr);
+        _exit(gehalten ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(kind, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -403,18 +443,26 @@ private slots:
             dateiSchreiben(daten, "keine Ordner\n");
         } else if (art == "anwendungenDatei") {
             dateiSchreiben(daten + "/applications", "keine Ordner\n");
-        } else {
-            if (geteuid() == 0)
-                QSKIP("als root gelten Schreibrechte nicht");
-            QDir().mkpath(konfig);
-            QDir().mkpath(daten + "/applications");
-            QFile::setPermissions(konfig, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        QCOMPARE(registrieren(installiert), QStringList{KeinSchluessel});
-        QFile::setPermissions(konfig, QFile::permissions(konfig) | QFileDevice::WriteOwner);
-        QVERIFY(!QFileInfo::exists(listePfad()));
-        QVERIFY(!QFileInfo(eintragPfad()).isFile());
-        QCOMPARE(xdgStandard(), QString());
+        const auto pruefen = [&] {
+            if (art == "schreibgeschuetzt") {
+                QDir().mkpath(konfig);
+                QDir().mkpath(daten + "/applications");
+                QFile::setPermissions(konfig, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            }
+            QCOMPARE(registrieren(installiert), QStringList{KeinSchluessel});
+            QFile::setPermissions(konfig, QFile::permissions(konfig) | QFileDevice::WriteOwner);
+            QVERIFY(!QFileInfo::exists(listePfad()));
+            QVERIFY(!QFileInfo(eintragPfad()).isFile());
+            QCOMPARE(xdgStandard(), QString());
+        };
+        if (art == "schreibgeschuetzt" && geteuid() == 0)
+            QVERIFY(OhneRechteAusfuehren(wurzel, [&] {
+                pruefen();
+                return !QTest::currentTestFailed();
+            }));
+        else
+            pruefen();
     }
 
     // The place is writable, but the file cannot be written: that is said, not hidden.

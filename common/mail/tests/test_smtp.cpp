@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 using testserver::EximServer;
@@ -38,6 +37,21 @@ class TestSmtp : public QObject {
 
     // Nothing more was taken in than before: no "<=" line in exim's log.
     int angenommen() const { return int(server.log().count(QLatin1String(" <= "))); }
+
+    // exim has logged the end of every session it logged the start of: none of them can still
+    // take a mail in.
+    bool sitzungenBeendet() const
+    {
+        int offen = 0;
+        for (const QString& zeile : server.log().split(QLatin1Char('\n'))) {
+            if (zeile.contains(QLatin1String("SMTP connection from")) && zeile.contains(QLatin1String("connection count")))
+                ++offen;
+            else if (zeile.contains(QLatin1String("SMTP connection from")) ||
+                     zeile.contains(QLatin1String("unexpected disconnection")))
+                --offen;
+        }
+        return offen == 0;
+    }
 
 private slots:
     void initTestCase()
@@ -195,7 +209,7 @@ private slots:
         QVERIFY2(smtp.Fehlertext().contains("550"), qPrintable(smtp.Fehlertext()));
         QCOMPARE(smtp.ergebnis().art, Mailergebnis::Art::Abgelehnt);
         smtp.Trennen();
-        QThread::msleep(300);
+        QTRY_VERIFY2_WITH_TIMEOUT(sitzungenBeendet(), qPrintable(server.log().right(2000)), 30000);
         QCOMPARE(angenommen(), vorher);
         QVERIFY(server.receivedMails().isEmpty());
         QVERIFY(!QFile::exists(smtp.SendeKopie));
