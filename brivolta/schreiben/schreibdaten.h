@@ -13,6 +13,10 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
+class Rechtschreibpruefer;
+
 // What a new mail is made from (SchreibModus). The preparation sets it back to NeueMail once it
 // has run.
 enum class Schreibart {
@@ -59,4 +63,10 @@ struct Schreibdaten {
     QString KopieDatei;  // the copy of the last send in the sent folder
     QMessageBox::StandardButton SendeAntwort = QMessageBox::NoButton;  // the answer to the last result box
     bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
+
+    // The spell check (F7): the checker, loaded at the first F7; the words looked at since the
+    // check began, and where its last step left the caret (-1: no check under way).
+    std::shared_ptr<Rechtschreibpruefer> Pruefer;
+    int PruefGezaehlt = 0;
+    int PruefStelle = -1;
 };
