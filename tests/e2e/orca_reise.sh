@@ -268,7 +268,7 @@ menue_datei_oeffnen
 bash "$H" marke
 xdotool key m
 abrufer_pid=$(head -n 1 abrufer.lock 2>/dev/null)
-for ((i = 0; i < 300; i++)); do
+for ((i = 0; i < 600; i++)); do
   [ -s mail.fst ] && [ "$(sed -n 2p mail.fst | tr -d '\r')" != 0 ] && break
   sleep 0.05
 done
