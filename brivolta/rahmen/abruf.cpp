@@ -23,8 +23,9 @@ const QString keinAbrufer = QStringLiteral(
 }
 
 // Waits until abrufer has written "mail.mld". The window keeps repainting and takes no input
-// but F5, which tells how far the fetch is; the busy button follows it. Answers false when no abrufer has been running for AbrufGnadenfrist ms, or when the answer
-// has not come within AbrufZeitlimit ms.
+// but F5, which tells how far the fetch is; the busy button follows it. Answers false when no
+// abrufer has been running for AbrufGnadenfrist ms, or when the answer has not come within
+// AbrufZeitlimit ms.
 bool Form1::AbrufErgebnisAbwarten()
 {
     QElapsedTimer gesamt, ohneAbrufer, stand;
