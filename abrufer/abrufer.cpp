@@ -1,5 +1,6 @@
 #include "abrufer.h"
 
+#include "abrufstand.h"
 #include "dateien.h"
 #include "konto.h"
 #include "pfade.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 const QString keineNeuen = QStringLiteral("Keine neuen Nachrichten angekommen!");
@@ -61,6 +64,7 @@ void Abrufer::Laden(const QStringList& argumente)
 {
     MailTmp = AppPfad + Namen::MailTmp;
     MailMld = AppPfad + Namen::MailMld;
+    MailFst = AppPfad + Namen::MailFst;
     NotifyMp3 = AppPfad + Namen::NotifyMp3;
     NeueMkd = AppPfad + Namen::NeueMkd;
     OrxSndWahl = AppPfad + QStringLiteral("orxsndwahl.ini");
@@ -72,6 +76,7 @@ void Abrufer::Laden(const QStringList& argumente)
         EingangsPfad = AppPfad + Namen::Posteingang;
     }
     ResteEntfernen();
+    QFile::remove(MailFst);  // left by a fetcher that was killed during a run
     Timer3Sek->start();
 }
 
@@ -111,10 +116,18 @@ void Abrufer::AbrufLauf()
 
     // Nothing is fetched into a folder that cannot take the mails: they stay on the server.
     if (EingangBeschreibbar()) {
-        for (const QString& datei : Kontodateien()) {
+        QStringList konten = Kontodateien();
+        const auto istVorlage = [](const QString& datei) {
+            return QFileInfo(datei).fileName().compare(Namen::NeueMkd, Qt::CaseInsensitive) == 0;
+        };
+        const bool mehrereKonten = std::count_if(konten.cbegin(), konten.cend(), [&](const QString& d) { return !istVorlage(d); }) > 1;
+        for (const QString& datei : std::as_const(konten)) {
             Kontodaten = KontoLesen(datei, true);
-            if (QFileInfo(datei).fileName().compare(Namen::NeueMkd, Qt::CaseInsensitive) == 0)
+            if (istVorlage(datei))
                 continue;
+            standKonto = mehrereKonten ? Kontodaten[Konto::Adresse] : QString();
+            if (mehrereKonten && standKonto.isEmpty())
+                standKonto = QFileInfo(datei).fileName();
             KontoAbrufen();
         }
     } else {
@@ -122,6 +135,8 @@ void Abrufer::AbrufLauf()
                                       "Die Mails bleiben auf dem Server.");
     }
 
+    // brivolta never meets the progress of a run whose result is there.
+    QFile::remove(MailFst);
     ZeileSchreiben(MailMld, !Laufabbruch.isEmpty() ? Laufabbruch
                             : NeueAnzahl != 0     ? QString::number(NeueAnzahl)
                                                   : Abrufmeldung);
@@ -139,6 +154,7 @@ void Abrufer::KontoAbrufen()
     pop.Trennen();
 
     for (;;) {
+        StandMelden(0, 0, true);
         if (!pop.Verbinden()) {
             if (wiederholungFrei) {
                 wiederholungFrei = false;
@@ -151,6 +167,7 @@ void Abrufer::KontoAbrufen()
         if (n > 0) {
             NeueAnzahl += n;
             for (int k = 1; k <= n && pop.Verbunden(); ++k) {
+                StandMelden(k, n, k == 1 || k == n);
                 EreignisseZulassen();
                 pop.Nachricht(k);
                 // The time is taken anew for every message; a name that exists already (two
@@ -190,6 +207,15 @@ void Abrufer::KontoAbrufen()
     }
     pop.Trennen();
     EreignisseZulassen();
+}
+
+void Abrufer::StandMelden(int nachricht, int anzahl, bool immer)
+{
+    if (!immer && standUhr.isValid() && standUhr.elapsed() < StandAbstand)
+        return;
+    // A progress that cannot be written only leaves brivolta without it; the fetch goes on.
+    AbrufstandSchreiben(MailFst, {standKonto, nachricht, anzahl});
+    standUhr.start();
 }
 
 // The inbox exists (it is made when missing) and a file can be created in it.

@@ -4,6 +4,7 @@
 // invisible one and holds the poll timer, the state and the routines.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,7 @@ public:
 
     QTimer* Timer3Sek;
 
-    QString AppPfad, MailTmp, MailMld, NotifyMp3, NeueMkd, OrxSndWahl;
+    QString AppPfad, MailTmp, MailMld, MailFst, NotifyMp3, NeueMkd, OrxSndWahl;
     QStringList Kontodaten;
     bool AbrufAktiv = false;
     int NeueAnzahl = 0;
@@ -57,12 +58,19 @@ signals:
 
 private:
     void KontoAbrufen();
+    // Writes how far the run is into "mail.fst": always with `immer`, otherwise at most every
+    // StandAbstand ms (each write is flushed to the disk).
+    void StandMelden(int nachricht, int anzahl, bool immer);
     bool EingangBeschreibbar();
     void ResteEntfernen();
     void KlangSpielen();
     static void EreignisseZulassen();
 
     bool wiederholungFrei = false;  // the run's single retry
+    QString standKonto;             // the account named in "mail.fst"; empty with one account
+    QElapsedTimer standUhr;         // since the last write of "mail.fst"
+public:
+    static constexpr int StandAbstand = 500;
 };
 
 // The line of a command file as the fetcher reads it: its first line, without the line end.

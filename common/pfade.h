@@ -20,6 +20,7 @@ inline const QString MailMkd = QStringLiteral("mail.mkd");
 inline const QString NeueMkd = QStringLiteral("neue.mkd");
 inline const QString MailTmp = QStringLiteral("mail.tmp");
 inline const QString MailMld = QStringLiteral("mail.mld");
+inline const QString MailFst = QStringLiteral("mail.fst");  // how far a fetch run is (abrufstand.h)
 inline const QString MailRgl = QStringLiteral("mail.rgl");
 inline const QString Adrbuch = QStringLiteral("adrbuch.txt");
 inline const QString KontrolltonWav = QStringLiteral("kontrollton.wav");

@@ -8,7 +8,8 @@
 namespace Taste {
 enum : int {
     Rueck = 8, Tab = 9, Enter = 13, Escape = 27, Leer = 32, Bildauf = 33, Bildab = 34, Ende = 35, Pos1 = 36,
-    Links = 37, Hoch = 38, Rechts = 39, Runter = 40, Einfg = 45, Entf = 46, F1 = 112, F3 = 114
+    Links = 37, Hoch = 38, Rechts = 39, Runter = 40, Einfg = 45, Entf = 46, F1 = 112, F3 = 114,
+    F5 = 116, F7 = 118
 };
 enum : int { Umschalt = 1, Strg = 2, Alt = 4 };
 }  // namespace Taste

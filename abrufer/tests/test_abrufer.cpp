@@ -1,6 +1,8 @@
 // abrufer's fetch run and poll tick, driven in-process against a real Dovecot on 127.0.0.1.
 #include "abrufer.h"
 #include "abruferhilfe.h"
+#include "abrufstand.h"
+#include "konto.h"
 
 #include "sevpop.h"
 #include "skriptplattform.h"
@@ -122,6 +124,62 @@ private slots:
         QCOMPARE(medien(s), QStringList({"close " + ton, "open " + ton, "play " + ton}));
         // nothing but the mails is left in the inbox
         QCOMPARE(QDir(inst.eingang()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // 300 messages: before each one is saved, "mail.fst" tells how far the run is (written at
+    // most every StandAbstand ms, always for the first and the last message), and it is gone
+    // once "mail.mld" holds the result. One account: no account is named.
+    void fortschrittBei300()
+    {
+        SkriptPlattform s;
+        Installation inst;
+        inst.konto(QStringLiteral("mail.mkd"), QStringLiteral("127.0.0.1"), pop.plainPort());
+        QList<QByteArray> mails;
+        for (int i = 1; i <= 300; ++i)
+            mails << testMail(QByteArray::number(i));
+        QVERIFY(pop.seed(mails));
+
+        auto a = abrufer(inst);
+        QList<Abrufstand> gelesen;
+        a->vorDemSpeichern = [&](int k, const QString&) {
+            const auto stand = AbrufstandLesen(inst.pfad + QStringLiteral("mail.fst"));
+            QVERIFY2(stand, qPrintable(QString::number(k)));
+            QVERIFY(stand->nachricht <= k);
+            QVERIFY(gelesen.isEmpty() || gelesen.last().nachricht <= stand->nachricht);
+            gelesen << *stand;
+        };
+        a->AbrufLauf();
+
+        QCOMPARE(inst.lesen(QStringLiteral("mail.mld")), QByteArray("300\r\n"));
+        QCOMPARE(gelesen.size(), 300);
+        QCOMPARE(gelesen.first(), (Abrufstand{QString(), 1, 300}));
+        QCOMPARE(gelesen.last(), (Abrufstand{QString(), 300, 300}));
+        QCOMPARE(AbrufstandText(gelesen.last()), QString("Abruf: 300 von 300 Nachrichten"));
+        QVERIFY(!QFile::exists(inst.pfad + QStringLiteral("mail.fst")));
+        QCOMPARE(inst.mails().size(), 300);
+    }
+
+    // With two accounts the progress names the account by its address.
+    void fortschrittNenntKonto()
+    {
+        SkriptPlattform s;
+        Installation inst;
+        inst.konto(QStringLiteral("a.mkd"), QStringLiteral("127.0.0.1"), pop.plainPort(), QStringLiteral("zweit"),
+                   QStringLiteral("geheim2"));
+        inst.konto(QStringLiteral("mail.mkd"), QStringLiteral("127.0.0.1"), pop.plainPort());
+        QVERIFY(pop.seed({testMail("a1")}, QStringLiteral("zweit")));
+        QVERIFY(pop.seed({testMail("m1"), testMail("m2")}));
+        auto a = abrufer(inst);
+        QStringList texte;
+        a->vorDemSpeichern = [&](int, const QString&) {
+            texte << AbrufstandText(AbrufstandLesen(inst.pfad + QStringLiteral("mail.fst")).value_or(Abrufstand{}));
+        };
+        a->AbrufLauf();
+        const QString adresse = KontoLesen(inst.pfad + QStringLiteral("mail.mkd"), true)[Konto::Adresse];
+        QVERIFY(!adresse.isEmpty());
+        QCOMPARE(texte.size(), 3);
+        QVERIFY(texte[0].startsWith("Abruf: 1 von 1 Nachrichten, Konto "));
+        QCOMPARE(texte[2], "Abruf: 2 von 2 Nachrichten, Konto " + adresse);
     }
 
     // The second of three messages cannot be saved (its name is taken meanwhile): two files,

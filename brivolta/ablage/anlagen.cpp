@@ -4,16 +4,19 @@
 
 #include "form1.h"
 
+#include "hilfefenster.h"
 #include "klaenge.h"
 #include "mimenachricht.h"
 #include "plattform.h"
 #include "tasten.h"
+#include "textcodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,6 +82,35 @@ QString FreierAnlagenpfad(const QString& ordner, const QString& dateiname)
     }
 }
 
+std::optional<QString> AnlageAlsText(const QString& typ, const QString& name, const QByteArray& daten)
+{
+    const QString unbestimmt = QStringLiteral("application/octet-stream");
+    QString art = typ.isEmpty() ? unbestimmt : typ;
+    if (art == unbestimmt)
+        art = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
+    const bool text = art == QLatin1String("text/plain") || art == QLatin1String("text/csv");
+    const bool unbekannt = art == unbestimmt;
+    if (!text && !unbekannt)
+        return std::nullopt;
+    if (text)
+        return daten.contains('\0') ? std::nullopt : std::optional<QString>(TextDekodieren(daten));
+    for (const char c : daten) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r')
+            return std::nullopt;
+        if (b == 0x7f)
+            return std::nullopt;
+    }
+    if (IstUtf8(daten))
+        return TextDekodieren(daten);
+    for (const char c : daten) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d)
+            return std::nullopt;
+    }
+    return Win1252Dekodieren(daten);
+}
+
 QString AnlagenKopienOrdner(const QString& appPfad) { return appPfad + QStringLiteral(".anlagenkopien/"); }
 
 QString AnlageSchreiben(const MimeAnlagen& anlagen, int position, const QString& name, const QString& ordner)
@@ -132,6 +164,19 @@ void Form1::LstAttachments_KeyPress(int& KeyAscii)
             return;
         const QString name = AnlagennameAusEintrag(LstAttachments->item(i)->text());
         Ereignisse();
+        // A text is read in brivolta's own window: on a plain desktop the program for text files
+        // may be an editor in a terminal, where the screen reader is silent.
+        std::optional<QString> text;
+        try {
+            const MimeAnlagen anlagen = ablage.oMessage->Anlagen();
+            text = AnlageAlsText(anlagen.Typ(i), name, anlagen.Daten(i));
+        } catch (const MimeFehler&) {
+        }
+        if (text) {
+            Textfenster fenster(*text, name, QStringLiteral("Anlage"), this);
+            fenster.exec();
+            return;
+        }
         QString pfad;
         try {
             pfad = AnlagenKopieSchreiben(ablage.oMessage->Anlagen(), i, name, w.AppPfad, ablage.GeoeffneteAnlagen);

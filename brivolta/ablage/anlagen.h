@@ -14,8 +14,11 @@
 // attachment named like one of the installation's files ("mail.mkd", "abrufer") cannot touch it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class MimeAnlagen;
 
@@ -42,6 +45,14 @@ QString AnlageSchreiben(const MimeAnlagen& anlagen, int position, const QString&
 // empty text when it could not be written.
 QString AnlagenKopieSchreiben(const MimeAnlagen& anlagen, int position, const QString& name, const QString& appPfad,
                               QStringList& kopien);
+
+// The text of an attachment that brivolta shows itself, or nullopt when it goes to the desktop.
+// Text is what says so (text/plain, text/csv; for a type that says nothing, no type or
+// application/octet-stream, the extension of the name says it) and holds no NUL byte, or what
+// says nothing of its kind at all and reads as text: valid UTF-8, or Windows-1252 without the
+// bytes that code page leaves undefined, and in either case no control character but tab, line
+// feed, form feed and carriage return. Read as UTF-8 when valid, Windows-1252 otherwise.
+std::optional<QString> AnlageAlsText(const QString& typ, const QString& name, const QByteArray& daten);
 
 // Removes the files in `kopien` (only ordinary files; a path that has become a folder or a
 // link is left alone) and empties the list.

@@ -22,13 +22,16 @@ const QString keinAbrufer = QStringLiteral(
     "Fehler: Das Abrufprogramm antwortet nicht. Bitte beenden Sie Brivolta und starten Sie es erneut.");
 }
 
-// Waits until abrufer has written "mail.mld". The window keeps repainting, but takes no input.
-// Answers false when no abrufer has been running for AbrufGnadenfrist ms, or when the answer
-// has not come within AbrufZeitlimit ms.
+// Waits until abrufer has written "mail.mld". The window keeps repainting and takes no input
+// but F5, which tells how far the fetch is; the busy button follows it. Answers false when no
+// abrufer has been running for AbrufGnadenfrist ms, or when the answer has not come within
+// AbrufZeitlimit ms.
 bool Form1::AbrufErgebnisAbwarten()
 {
-    QElapsedTimer gesamt, ohneAbrufer;
+    QElapsedTimer gesamt, ohneAbrufer, stand;
     gesamt.start();
+    stand.start();
+    AbrufStandBeginnen();
     bool abruferGesehen = true;
     ohneAbrufer.start();
     while (!DateiVorhanden(w.MailMld)) {
@@ -38,13 +41,21 @@ bool Form1::AbrufErgebnisAbwarten()
             abruferGesehen = false;
             ohneAbrufer.restart();
         } else if (ohneAbrufer.elapsed() > rahmen.AbrufGnadenfrist) {
+            AbrufStandBeenden();
             return false;
         }
-        if (gesamt.elapsed() > rahmen.AbrufZeitlimit)
+        if (gesamt.elapsed() > rahmen.AbrufZeitlimit) {
+            AbrufStandBeenden();
             return false;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        }
+        if (stand.elapsed() >= 250) {
+            AbrufStandZeigen();
+            stand.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);
     }
+    AbrufStandBeenden();
     return true;
 }
 

@@ -104,6 +104,13 @@ public:
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
     bool AbrufErgebnisAbwarten();
+    // How far the fetch is while the command waits (abrufanzeige.cpp): Beginnen lets only F5
+    // through to the window, Zeigen puts abrufer's progress on the busy button, Sagen (F5) gives
+    // the button the focus so the screen reader reads it, Beenden gives the focus back.
+    void AbrufStandBeginnen();
+    void AbrufStandZeigen();
+    void AbrufStandSagen();
+    void AbrufStandBeenden();
     void MDKonto_Click();
     void MHilfe_Click();
     void MDBrivoltaBeenden_Click();
@@ -232,6 +239,9 @@ public:
     // first offered as a draft.
     void NeueMailAusLink(const MailtoFelder& felder);
     void MDSendeMail_Click();
+    // F7 in the body while writing: the next unknown word after the caret, selected, with the
+    // window of suggestions (schreiben/rechtschreibfenster.cpp).
+    void RechtschreibungPruefen();
     void MDFügeAnlageBei_Click();
     void KopfBlockBilden();
     const QString& GezeigterKopfBlock() const { return schreiben.KopfBlock; }

@@ -155,11 +155,14 @@ void Form1::Txt_GotFocus(int)
     }
 }
 
-void Form1::Txt_KeyDown(int, int& KeyCode, int Shift)
+void Form1::Txt_KeyDown(int Index, int& KeyCode, int Shift)
 {
     if (Schreibzustand() && KeyCode == Taste::Enter && Shift == Taste::Strg) {
         KeyCode = 0;  // no line break in the body
         MDSendeMail_Click();
+    } else if (Schreibzustand() && Index == 5 && KeyCode == Taste::F7 && Shift == 0) {
+        KeyCode = 0;
+        RechtschreibungPruefen();
     }
 }
 

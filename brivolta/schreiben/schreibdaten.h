@@ -13,6 +13,10 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
+class Rechtschreibpruefer;
+
 // What a new mail is made from (SchreibModus). The preparation sets it back to NeueMail once it
 // has run.
 enum class Schreibart {
@@ -60,4 +64,10 @@ struct Schreibdaten {
     QMessageBox::StandardButton SendeAntwort = QMessageBox::NoButton;  // the answer to the last result box
     bool KopieFehlt = false;  // a send of this command went out, but its copy could not be written
     bool AnFeldFokus = false;  // the last send named no usable recipient: Txt(1) takes the focus
+
+    // The spell check (F7): the checker, loaded at the first F7; the words looked at since the
+    // check began, and where its last step left the caret (-1: no check under way).
+    std::shared_ptr<Rechtschreibpruefer> Pruefer;
+    int PruefGezaehlt = 0;
+    int PruefStelle = -1;
 };

@@ -1,6 +1,7 @@
 // The fetch command of the main window, with abrufer's side played by the test.
 #include "abrufergebnis.h"
 #include "abruferlock.h"
+#include "abrufstand.h"
 #include "form1.h"
 #include "konto.h"
 #include "skriptplattform.h"
@@ -141,6 +142,53 @@ private slots:
         inst.anlegen("mail.tmp", "ja\r\n");
         f.LstMails_GotFocus();
         QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
+    }
+
+    // While the command waits, the busy button follows abrufer's progress; F5 gives it the focus
+    // (the screen reader reads it), after which only F5 updates it; other keys do nothing. When
+    // the result is there, the focus is back where it was.
+    void fortschritt()
+    {
+        Testinstallation inst;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        QLockFile sperre(AbruferLockPfad(inst.werte.AppPfad));
+        QVERIFY(sperre.tryLock());
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        f.show();
+        f.LstMails->show();
+        f.LstMails->setFocus();
+        QApplication::setActiveWindow(&f);
+        QTRY_VERIFY(f.LstMails->hasFocus());
+        LinksZaehler links;
+        f.LstMails->installEventFilter(&links);
+        const QString fst = inst.pfad("mail.fst");
+        QStringList texte;
+        bool fokusAufKnopf = false, neueMail = false;
+        QTimer::singleShot(100, [&] { AbrufstandSchreiben(fst, {QString(), 12, 300}); });
+        QTimer::singleShot(700, [&] {
+            texte << f.CmdMoment->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);  // no new mail while waiting
+            neueMail = f.Schreibzustand();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            fokusAufKnopf = f.CmdMoment->hasFocus();
+            AbrufstandSchreiben(fst, {QString(), 40, 300});
+        });
+        QTimer::singleShot(1300, [&] {
+            texte << f.CmdMoment->text();  // not changed under the screen reader's focus
+            QTest::keyClick(f.CmdMoment, Qt::Key_F5);
+            texte << f.CmdMoment->text();
+            QFile::remove(fst);
+            inst.anlegen("mail.mld", "3\r\n");
+        });
+        f.MDMailsAbrufen_Click();
+        QCOMPARE(texte, QStringList({"Abruf: 12 von 300 Nachrichten", "Abruf: 12 von 300 Nachrichten",
+                                     "Abruf: 40 von 300 Nachrichten"}));
+        QVERIFY(fokusAufKnopf);
+        QVERIFY(!neueMail);
+        QCOMPARE(sp.meldungen(), QStringList{"Sie haben 3 neue Nachrichten!"});
+        QCOMPARE(links.anzahl, 1);  // the Left key went to the list, which had the focus again
+        QCOMPARE(f.CmdMoment->focusPolicy(), Qt::NoFocus);
     }
 
     // Without abrufer the command ends with a message instead of waiting for ever.

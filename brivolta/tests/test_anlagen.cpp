@@ -3,6 +3,7 @@
 // to reach outside or to hit the installation's own files.
 #include "anlagen.h"
 #include "hauptfenster.h"
+#include "hilfefenster.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -102,25 +104,24 @@ private slots:
         QCOMPARE(FreierAnlagenpfad(o, "ohne"), o + "ohne_2");
     }
 
-    // Enter on the second attachment writes it and opens it; the message list taking the focus
-    // removes that copy, and only it.
+    // Enter on an attachment that is no text writes it and opens it; the message list taking
+    // the focus removes that copy, and only it.
     void oeffnen()
     {
         Lesefenster l(ZweiAnlagen);
         QCOMPARE(l.f->LstAttachments->count(), 2);
         l.f->LstAttachments_GotFocus();
         QCOMPARE(l.f->LstAttachments->currentRow(), 0);
-        l.f->LstAttachments->setCurrentRow(1);
         l.taste(13);
-        const QString kopie = l.kopien() + "b.txt";
-        QCOMPARE(Inhalt(l.kopien()), (QMap<QString, QByteArray>{{"b.txt", "Inhalt B\n"}}));
+        const QString kopie = l.kopien() + "a.pdf";
+        QCOMPARE(Inhalt(l.kopien()), (QMap<QString, QByteArray>{{"a.pdf", "%PDF-1.4 Inhalt A\n"}}));
         QCOMPARE(l.sp.von("Oeffnen").size(), 1);
         QCOMPARE(l.sp.von("Oeffnen")[0].text, QUrl::fromLocalFile(kopie).toString());
 
         // Again, and by double click: a copy of its own, the first stays as it is.
         l.f->LstAttachments_DblClick();
         QCOMPARE(l.sp.von("Oeffnen").size(), 2);
-        QCOMPARE(l.sp.von("Oeffnen")[1].text, QUrl::fromLocalFile(l.kopien() + "b_2.txt").toString());
+        QCOMPARE(l.sp.von("Oeffnen")[1].text, QUrl::fromLocalFile(l.kopien() + "a_2.pdf").toString());
         l.inst.anlegen(".anlagenkopien/fremd.txt", "bleibt");
 
         l.f->LstMails_GotFocus();
@@ -128,7 +129,7 @@ private slots:
         QVERIFY(l.sp.meldungen().isEmpty());
     }
 
-    // With the keys, in the shown window: Enter on the second attachment opens its copy, Escape
+    // With the keys, in the shown window: Enter on the first attachment opens its copy, Escape
     // goes back to the message list, which removes the copy as it takes the focus.
     void tastenRundgang()
     {
@@ -140,13 +141,12 @@ private slots:
         l.f->LstAttachments->setFocus();
         QTRY_VERIFY(l.f->LstAttachments->hasFocus());
         QCOMPARE(l.f->LstAttachments->currentRow(), 0);
-        QTest::keyClick(l.f->LstAttachments, Qt::Key_Down);
         QTest::keyClick(l.f->LstAttachments, Qt::Key_Return);
-        QVERIFY(QFile::exists(l.kopien() + "b.txt"));
+        QVERIFY(QFile::exists(l.kopien() + "a.pdf"));
         QCOMPARE(l.sp.von("Oeffnen").size(), 1);
         QTest::keyClick(l.f->LstAttachments, Qt::Key_Escape);
         QTRY_VERIFY(l.f->LstMails->hasFocus());
-        QVERIFY(!QFile::exists(l.kopien() + "b.txt"));
+        QVERIFY(!QFile::exists(l.kopien() + "a.pdf"));
         QVERIFY(l.f->isVisible());
     }
 
@@ -172,6 +172,78 @@ private slots:
         QCOMPARE(l.f->TxtText(4), betreff);
         QVERIFY2(l.f->TxtText(5).contains("Von: Jürgen Müller <juergen@example.de>"), qPrintable(l.f->TxtText(5)));
         QVERIFY2(l.f->TxtText(5).contains("Anlagen: Änderungen.pdf;"), qPrintable(l.f->TxtText(5)));
+    }
+
+    // Which attachments brivolta reads itself, and in which code.
+    void alsText_data()
+    {
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("daten");
+        QTest::addColumn<QString>("text");  // "-": to the desktop
+        QTest::newRow("text/plain UTF-8") << "text/plain" << "a.txt" << QByteArray("Grüße\r\n") << "Grüße\r\n";
+        QTest::newRow("text/plain Windows-1252") << "text/plain" << "a" << QByteArray("Gr\xfc\xdf" "e \x80") << "Grüße €";
+        QTest::newRow("text/csv") << "text/csv" << "a.csv" << QByteArray("a;b\n1;2\n") << "a;b\n1;2\n";
+        QTest::newRow("text/plain mit NUL") << "text/plain" << "a.txt" << QByteArray("a\0b", 3) << "-";
+        QTest::newRow("text/html") << "text/html" << "a.html" << QByteArray("<p>x</p>") << "-";
+        QTest::newRow("Bild") << "image/png" << "a.png" << QByteArray("PNG") << "-";
+        QTest::newRow("unbestimmt, Name .txt") << "application/octet-stream" << "b.txt" << QByteArray("Inhalt B\n") << "Inhalt B\n";
+        QTest::newRow("unbestimmt, Name .pdf") << "application/octet-stream" << "a.pdf" << QByteArray("%PDF-1.4\n") << "-";
+        QTest::newRow("unbekannt UTF-8") << "application/octet-stream" << "liesmich" << QByteArray("Straße\tx\f") << "Straße\tx\f";
+        QTest::newRow("unbekannt Windows-1252") << "" << "liesmich" << QByteArray("Stra\xdf" "e") << "Straße";
+        QTest::newRow("unbekannt, undefiniertes Byte") << "" << "daten" << QByteArray("a\x81") << "-";
+        QTest::newRow("unbekannt, Steuerzeichen") << "" << "daten" << QByteArray("a\x01b") << "-";
+        QTest::newRow("unbekannt, leer") << "" << "leer" << QByteArray() << "";
+    }
+    void alsText()
+    {
+        QFETCH(QString, typ);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, daten);
+        QFETCH(QString, text);
+        const auto ergebnis = AnlageAlsText(typ, name, daten);
+        QCOMPARE(ergebnis.has_value(), text != "-");
+        if (ergebnis)
+            QCOMPARE(*ergebnis, text);
+    }
+
+    // Enter on a text attachment shows it read-only in a window named by its file name; nothing
+    // is written or handed to the desktop; Escape returns to the attachment list.
+    void textLesen()
+    {
+        Lesefenster l(ZweiAnlagen);
+        l.zeigen();
+        l.oeffnen(l.inst.werte.PosteingangPfad, ZweiAnlagen);
+        QTRY_VERIFY(l.f->LstAttachments->isVisible());
+        l.f->LstAttachments->setFocus();
+        QTRY_VERIFY(l.f->LstAttachments->hasFocus());
+        QTest::keyClick(l.f->LstAttachments, Qt::Key_Down);
+        QString titel, text;
+        bool nurLesbar = false, gesehen = false;
+        // once the window is open (the command lets pending events run before it shows it)
+        QTimer warten;
+        warten.setInterval(10);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            auto* fenster = qobject_cast<Textfenster*>(QApplication::activeModalWidget());
+            if (!fenster)
+                return;
+            warten.stop();
+            gesehen = true;
+            titel = fenster->windowTitle();
+            text = fenster->Text->toPlainText();
+            nurLesbar = fenster->Text->isReadOnly() && fenster->focusWidget() == fenster->Text;
+            QTest::keyClick(fenster->Text, Qt::Key_Escape);
+        });
+        warten.start();
+        QTest::keyClick(l.f->LstAttachments, Qt::Key_Return);
+        QVERIFY(gesehen);
+        QCOMPARE(titel, QString("b.txt"));
+        QCOMPARE(text, QString("Inhalt B\n"));
+        QVERIFY(nurLesbar);
+        QVERIFY(l.sp.von("Oeffnen").isEmpty());
+        QVERIFY(!QFileInfo::exists(l.kopien() + "b.txt"));
+        QCOMPARE(l.f->focusWidget(), l.f->LstAttachments);  // where the focus returns
+        QCOMPARE(l.f->LstAttachments->currentRow(), 1);
     }
 
     // Escape leaves the mail for the message list.

@@ -305,6 +305,17 @@ qint64 MimeAnlagen::Groesse(int position) const
     return qint64(GMIME_STREAM_NULL(zaehler.get())->written);
 }
 
+QString MimeAnlagen::Typ(int position) const
+{
+    pruefen(position);
+    GMimeContentType* typ = g_mime_object_get_content_type(d->anlagen[position].get());
+    if (!typ)
+        return {};
+    const QString haupt = Aus(g_mime_content_type_get_media_type(typ)).trimmed().toLower();
+    const QString unter = Aus(g_mime_content_type_get_media_subtype(typ)).trimmed().toLower();
+    return haupt.isEmpty() ? QString() : haupt + u'/' + unter;
+}
+
 QByteArray MimeAnlagen::Daten(int position) const
 {
     pruefen(position);

@@ -77,6 +77,9 @@ public:
     // characters; "Anlage<n>" (n counted from 1) when the mail gives none.
     QString Name(int position) const;
     qint64 Groesse(int position) const;  // decoded size in bytes
+    // The content type in lower case without parameters ("text/plain"); empty when the part
+    // names none.
+    QString Typ(int position) const;
     // Writes the decoded content to `pfad`. An existing file is replaced when `ersetzen` is
     // set and left alone (answer false) otherwise; the second flag has no meaning yet.
     // Answers false when the file could not be written (nothing half-written stays behind).

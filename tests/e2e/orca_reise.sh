@@ -7,8 +7,8 @@
 # then kontoset: its first field, one of its validation messages and its help. Orca runs headless (orca_hoeren.sh); Dovecot and exim are real.
 #
 #   orca_reise.sh BUILDORDNER QUELLORDNER [SCHRITT]
-# With SCHRITT (start, liste, oeffnen, kopf, zurueck, antwort, senden, entwurf, abruf,
-# adressbuch, hilfe, ordner, kontoset) the journey stops after that step, so a step can be tried again quickly.
+# With SCHRITT (start, liste, oeffnen, kopf, zurueck, anlage, antwort, senden, entwurf,
+# rechtschreibung, abruf, adressbuch, hilfe, ordner, fortschritt, kontoset) the journey stops after that step, so a step can be tried again quickly.
 set -uo pipefail
 build=$1
 quelle=$2
@@ -162,6 +162,20 @@ schritt kopf
 sagt '.*Stadtbibliothek.*Ihre Ausleihe läuft bald ab.*' Escape
 schritt zurueck
 
+# A text attachment read in place: from the message text Shift+Tab reaches the attachment list;
+# Enter shows the text in a window named by its file name, read line by line; Escape returns
+# to the list of attachments, Escape again to the message list.
+sagt '.*Sommerfest.*' Down
+sagt '.*Nachrichtentext.*' Return
+sagt '.*Anfahrt\.txt.*' shift+Tab
+sagt '.*Anfahrt zum Sommerfest.*' Return
+danach 'Anfahrt\.txt.*'
+sagt '.*Ab Hauptbahnhof mit der Linie 5.*' Down
+sagt '.*Anfahrt\.txt.*' Escape
+sagt '.*Klaus Becker.*' Escape
+sagt '.*Stadtbibliothek.*Ihre Ausleihe läuft bald ab.*' Down
+schritt anlage
+
 # R on an open mail: the focus stays in the message text, which is now editable and announced
 # again so (its caret stays at the start of the quote, on the empty first line, which Orca does
 # not read when it presents a field); nothing else claims the focus.
@@ -182,6 +196,21 @@ sagt '.*An:.*' n
 sagt '.*Diese Nachricht als Entwurf speichern\?.*' Escape
 sagt '[0-9]+\.[0-9]+\. .*' Return
 schritt entwurf
+
+# Spell checking by ear: F7 in the text of a new mail selects the unknown word and names it
+# with its sentence and the first suggestion; Enter puts the suggestion in its place, and the
+# line is heard with it; F7 again tells that no unknown word is left.
+sagt '.*Nachrichtentext.*' Return
+sagt '.*An:.*' n
+sagt '.*Nachrichtentext.*' Tab Tab Tab Tab
+bash "$H" tasten D i e space B i b l i o t e k space i s t space z u period Home
+sagt '.*Unbekanntes Wort: Bibliotek\. Im Satz: Die Bibliotek ist zu\. Vorschlag: Bibliothek\..*' F7
+sagt '.*Die Bibliothek ist zu\..*' Return
+sagt '.*keine unbekannten Wörter mehr.*' F7
+sagt '.*Nachrichtentext.*' Return
+sagt '.*Diese Nachricht als Entwurf speichern\?.*' Escape
+sagt '[0-9]+\.[0-9]+\. .*' Return
+schritt rechtschreibung
 
 # Fetching: the result box; after it the folder list is shown (Left), Right opens the inbox.
 menue_datei_oeffnen
@@ -223,6 +252,32 @@ danach 'Geben Sie bitte einen neuen Ordnernamen an Text\.'
 danach 'Neuer Ordner ausgewählt\.'
 bash "$H" tasten Escape
 schritt ordner
+
+# A fetch of 300 mails that says how far it is: while brivolta waits, F5 speaks the busy
+# button's text. abrufer is held still (SIGSTOP) once it has begun, so the key comes during the
+# fetch however fast the machine is.
+sagt ' *Posteingang\.' End
+sagt '[0-9]+\.[0-9]+\. .*' Right
+for i in $(seq 300); do
+  printf 'From: Versand <versand@example.de>\r\nTo: erika@example.de\r\nSubject: Nummer %d\r\nDate: Sun, 13 Dec 2026 10:00:00 +0100\r\n\r\nText %d\r\n' "$i" "$i" \
+    > "$POP_ORDNER/tmp/reise$i"
+done
+chown -R dovecot "$POP_ORDNER" 2>/dev/null
+for i in $(seq 300); do mv "$POP_ORDNER/tmp/reise$i" "$POP_ORDNER/new/$(date +%s).M${i}P$$.reise"; done
+menue_datei_oeffnen
+bash "$H" marke
+xdotool key m
+abrufer_pid=$(head -n 1 abrufer.lock 2>/dev/null)
+for ((i = 0; i < 600; i++)); do
+  [ -s mail.fst ] && [ "$(sed -n 2p mail.fst | tr -d '\r')" != 0 ] && break
+  sleep 0.05
+done
+[ -n "$abrufer_pid" ] && kill -STOP "$abrufer_pid" || fehler "abrufer ruft nicht ab"
+sagt 'Abruf: [0-9]+ von 300 Nachrichten.*' F5
+kill -CONT "$abrufer_pid"
+sagt '.*Sie haben 300 neue Nachrichten!.*'
+bash "$H" tasten Return
+schritt fortschritt
 
 # --- kontoset: the first field, one validation message --------------------------------------
 bash "$H" programm ./kontoset >/dev/null || fehler "kontoset zeigt kein Fenster"

@@ -4,7 +4,8 @@
 //
 //   demoserver MAILORDNER AUSGABEDATEI
 // MAILORDNER holds the sample mails (*.eml, in name order); AUSGABEDATEI receives shell
-// assignments: POP_PORT, SMTP_PORT, CA_DATEI, BENUTZER, PASSWORT.
+// assignments: POP_PORT, SMTP_PORT, CA_DATEI, MAIL_ORDNER, POP_ORDNER (the Maildir of the POP3
+// account), BENUTZER, PASSWORT.
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
     aus.write("SMTP_PORT=" + QByteArray::number(smtp.submissionPort()) + "\n");
     aus.write("CA_DATEI='" + testserver::caFile().toLocal8Bit() + "'\n");
     aus.write("MAIL_ORDNER='" + smtp.folder().toLocal8Bit() + "/mail'\n");
+    aus.write("POP_ORDNER='" + pop.maildir().toLocal8Bit() + "'\n");
     aus.write(QByteArray("BENUTZER=") + testserver::kUser + "\n");
     aus.write(QByteArray("PASSWORT=") + testserver::kPassword + "\n");
     if (!aus.commit())

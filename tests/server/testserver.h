@@ -99,10 +99,11 @@ public:
     int messageCount(const QString& user = kUser) const { return int(messages(user).size()); }
     void clearMailbox(const QString& user = kUser);  // deletes every message (no session may be open)
     QString log() const;
+    // The user's Maildir (owned by the server's user "dovecot").
+    QString maildir(const QString& user = kUser) const;
 
 private:
     bool startOnce(const QList<quint16>& ports) override;
-    QString maildir(const QString& user) const;
 
     QList<QPair<QString, QString>> m_users;
     quint16 m_plainPort = 0, m_tlsPort = 0;
