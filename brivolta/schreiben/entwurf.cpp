@@ -38,10 +38,12 @@ void Form1::EntwurfSpeichern()
     const QString datei =
         FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
     if (!DateiErsetzen(datei, EntwurfInhalt(TxtText(1), TxtText(4), TxtText(5), schreiben.Bezug))) {
+        // The recovery file keeps the mail, under a name that no later mail takes over.
         plattform().Meldung(QStringLiteral("Der Entwurf konnte nicht gespeichert werden!\r\n"
-                                           "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann."),
+                                           "Bitte prüfen Sie, ob in den Ordner \\Entwürfe geschrieben werden kann.\r\n") +
+                                AufbewahrtText(Sicherung->Aufbewahren()),
                             {}, this);
-        return;  // the recovery file keeps the mail
+        return;
     }
     Sicherung->Entfernen();
     OrdnerIndexAufbauen();
