@@ -98,8 +98,21 @@ void Abrufer::Timer3Sek_Timer()
         emit beenden();
         return;
     }
+    // A result that could not be written is written first; no new run begins before it is.
+    if (offenesErgebnis && !ErgebnisSchreiben(*offenesErgebnis))
+        return;
     if (befehl == QLatin1String("ja"))
         AbrufLauf();
+}
+
+bool Abrufer::ErgebnisSchreiben(const QString& zeile)
+{
+    if (ZeileSchreiben(MailMld, zeile)) {
+        offenesErgebnis.reset();
+        return true;
+    }
+    offenesErgebnis = zeile;
+    return false;
 }
 
 void Abrufer::AbrufLauf()
@@ -122,9 +135,9 @@ void Abrufer::AbrufLauf()
                                       "Die Mails bleiben auf dem Server.");
     }
 
-    ZeileSchreiben(MailMld, !Laufabbruch.isEmpty() ? Laufabbruch
-                            : NeueAnzahl != 0     ? QString::number(NeueAnzahl)
-                                                  : Abrufmeldung);
+    ErgebnisSchreiben(!Laufabbruch.isEmpty() ? Laufabbruch
+                      : NeueAnzahl != 0     ? QString::number(NeueAnzahl)
+                                            : Abrufmeldung);
     AbrufAktiv = false;
 }
 

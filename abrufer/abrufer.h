@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -63,6 +64,10 @@ private:
     static void EreignisseZulassen();
 
     bool wiederholungFrei = false;  // the run's single retry
+    // The result line of a run that could not be written into "mail.mld" (a full disk): tried
+    // again at every tick before anything else.
+    std::optional<QString> offenesErgebnis;
+    bool ErgebnisSchreiben(const QString& zeile);
 };
 
 // The line of a command file as the fetcher reads it: its first line, without the line end.

@@ -18,17 +18,42 @@
 #include <QThread>
 
 namespace {
-const QString keinAbrufer = QStringLiteral(
+const QString keineAntwort = QStringLiteral(
     "Fehler: Das Abrufprogramm antwortet nicht. Bitte beenden Sie Brivolta und starten Sie es erneut.");
+constexpr int HindernisAbstand = 2000;  // ms between two looks at the installation folder
+}
+
+// Asks abrufer for a run: "ja" into "mail.tmp", then the old "mail.mld" goes. Answers the empty
+// text, or at once why the request could not be made (then nothing waits for an answer).
+QString Form1::AbrufAnfordern()
+{
+    const QString pruefen = QStringLiteral("\r\nBitte prüfen Sie, ob in den Ordner ") + w.AppPfad +
+                            QStringLiteral(" geschrieben werden kann und ob auf dem Datenträger noch Platz ist.");
+    if (!ZeileSchreiben(w.MailTmp, QStringLiteral("ja")))
+        return QStringLiteral("Fehler: Die Mails können nicht abgerufen werden. Die Datei ") + w.MailTmp +
+               QStringLiteral(" konnte nicht geschrieben werden.") + pruefen;
+    // The window repaints while it waits, and with that other handlers can run (the message list
+    // getting the focus reloads the Hauptkonto); none of them may take back the "ja".
+    w.AbrufWartet = true;
+    // An old answer that stays would be read as the answer to this request.
+    if (DateiVorhanden(w.MailMld) && !QFile::remove(w.MailMld) && DateiVorhanden(w.MailMld)) {
+        w.AbrufWartet = false;
+        ZeileSchreiben(w.MailTmp, w.Kontodaten[Konto::AutoAbruf]);
+        return QStringLiteral("Fehler: Die Mails können nicht abgerufen werden. Die Datei ") + w.MailMld +
+               QStringLiteral(" konnte nicht gelöscht werden.") + pruefen;
+    }
+    return {};
 }
 
 // Waits until abrufer has written "mail.mld". The window keeps repainting, but takes no input.
-// Answers false when no abrufer has been running for AbrufGnadenfrist ms, or when the answer
-// has not come within AbrufZeitlimit ms.
-bool Form1::AbrufErgebnisAbwarten()
+// Gives up with the reason when no abrufer has been running for AbrufGnadenfrist ms, when the
+// installation folder can take no file (abrufer could write no answer), or when the answer has
+// not come within AbrufZeitlimit ms.
+QString Form1::AbrufErgebnisAbwarten()
 {
-    QElapsedTimer gesamt, ohneAbrufer;
+    QElapsedTimer gesamt, ohneAbrufer, hindernisGeprueft;
     gesamt.start();
+    hindernisGeprueft.start();
     bool abruferGesehen = true;
     ohneAbrufer.start();
     while (!DateiVorhanden(w.MailMld)) {
@@ -38,14 +63,23 @@ bool Form1::AbrufErgebnisAbwarten()
             abruferGesehen = false;
             ohneAbrufer.restart();
         } else if (ohneAbrufer.elapsed() > rahmen.AbrufGnadenfrist) {
-            return false;
+            const QString hindernis = AbrufHindernis(w.AppPfad);
+            return hindernis.isEmpty() ? QStringLiteral("Fehler: Das Abrufprogramm läuft nicht. "
+                                                        "Bitte beenden Sie Brivolta und starten Sie es erneut.")
+                                       : QStringLiteral("Fehler: Das Abrufprogramm kann nicht laufen. ") + hindernis;
+        }
+        if (hindernisGeprueft.elapsed() > HindernisAbstand) {
+            hindernisGeprueft.restart();
+            const QString hindernis = AbrufHindernis(w.AppPfad);
+            if (!hindernis.isEmpty() && !DateiVorhanden(w.MailMld))
+                return QStringLiteral("Fehler: Das Abrufprogramm kann sein Ergebnis nicht melden. ") + hindernis;
         }
         if (gesamt.elapsed() > rahmen.AbrufZeitlimit)
-            return false;
+            return keineAntwort;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
         QThread::msleep(50);
     }
-    return true;
+    return {};
 }
 
 void Form1::MDMailsAbrufen_Click()
@@ -54,23 +88,24 @@ void Form1::MDMailsAbrufen_Click()
     CmdMoment->setText(QStringLiteral("Mails werden abgerufen..."));
     CmdMoment->show();
     const int gemerkt = MailIndex();
-    ZeileSchreiben(w.MailTmp, QStringLiteral("ja"));
-    // The window repaints while it waits, and with that other handlers can run (the message list
-    // getting the focus reloads the Hauptkonto); none of them may take back the "ja".
-    w.AbrufWartet = true;
-    if (DateiVorhanden(w.MailMld))
-        QFile::remove(w.MailMld);
+    const QString abgelehnt = AbrufAnfordern();
+    if (!abgelehnt.isEmpty()) {
+        WartetonStop(w.WartenMp3);
+        CmdMoment->hide();
+        plattform().Meldung(abgelehnt, {}, this);
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const bool angekommen = AbrufErgebnisAbwarten();
+    const QString ausgeblieben = AbrufErgebnisAbwarten();
     w.AbrufWartet = false;
     ZeileSchreiben(w.MailTmp, w.Kontodaten[Konto::AutoAbruf]);
 
     Abrufergebnis e;
-    if (angekommen) {
+    if (ausgeblieben.isEmpty()) {
         e = AbrufergebnisDeuten(DateiLesen(w.MailMld));
     } else {
-        e.text = keinAbrufer;
+        e.text = ausgeblieben;
     }
     if (e.art == Abrufergebnis::Art::Anzahl) {
         OrdnerIndexAufbauen(/*StillerAufbau=*/true, /*RegelnAnwenden=*/true);

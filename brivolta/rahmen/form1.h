@@ -103,7 +103,10 @@ public:
 
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
-    bool AbrufErgebnisAbwarten();
+    // The steps of the fetch command: the request (empty, or why it could not be made) and the
+    // wait for the answer (empty when "mail.mld" is there, or why it will not come).
+    QString AbrufAnfordern();
+    QString AbrufErgebnisAbwarten();
     void MDKonto_Click();
     void MHilfe_Click();
     void MDBrivoltaBeenden_Click();
