@@ -103,8 +103,21 @@ void Abrufer::Timer3Sek_Timer()
         emit beenden();
         return;
     }
+    // A result that could not be written is written first; no new run begins before it is.
+    if (offenesErgebnis && !ErgebnisSchreiben(*offenesErgebnis))
+        return;
     if (befehl == QLatin1String("ja"))
         AbrufLauf();
+}
+
+bool Abrufer::ErgebnisSchreiben(const QString& zeile)
+{
+    if (ZeileSchreiben(MailMld, zeile)) {
+        offenesErgebnis.reset();
+        return true;
+    }
+    offenesErgebnis = zeile;
+    return false;
 }
 
 void Abrufer::AbrufLauf()
@@ -137,9 +150,9 @@ void Abrufer::AbrufLauf()
 
     // brivolta never meets the progress of a run whose result is there.
     QFile::remove(MailFst);
-    ZeileSchreiben(MailMld, !Laufabbruch.isEmpty() ? Laufabbruch
-                            : NeueAnzahl != 0     ? QString::number(NeueAnzahl)
-                                                  : Abrufmeldung);
+    ErgebnisSchreiben(!Laufabbruch.isEmpty() ? Laufabbruch
+                      : NeueAnzahl != 0     ? QString::number(NeueAnzahl)
+                                            : Abrufmeldung);
     AbrufAktiv = false;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -67,6 +68,10 @@ private:
     static void EreignisseZulassen();
 
     bool wiederholungFrei = false;  // the run's single retry
+    // The result line of a run that could not be written into "mail.mld" (a full disk): tried
+    // again at every tick before anything else.
+    std::optional<QString> offenesErgebnis;
+    bool ErgebnisSchreiben(const QString& zeile);
     QString standKonto;             // the account named in "mail.fst"; empty with one account
     QElapsedTimer standUhr;         // since the last write of "mail.fst"
 public:

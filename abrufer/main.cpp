@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QLockFile>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     KlangausgabeEinrichten();
@@ -19,8 +21,15 @@ int main(int argc, char* argv[])
     // over however old it is; that of a dead one is.
     QLockFile sperre(AbruferLockPfad(appPfad));
     sperre.setStaleLockTime(0);
-    if (!sperre.tryLock(0))
-        return 0;
+    if (!sperre.tryLock(0)) {
+        if (AbruferLaeuft(appPfad))
+            return 0;  // the fetcher of this folder runs already
+        // brivolta sees that no fetcher holds the lock and tells the user why (AbrufHindernis).
+        const QString hindernis = AbrufHindernis(appPfad);
+        fprintf(stderr, "abrufer: Die Sperrdatei %s kann nicht angelegt werden. %s\n",
+                qPrintable(AbruferLockPfad(appPfad)), qPrintable(hindernis));
+        return 1;
+    }
 
     Programmstart programm(QStringLiteral("abrufer"), Programmstart::OhneFenster);
 

@@ -30,6 +30,14 @@ int main(int argc, char* argv[])
                                                "Der Mail-Link konnte nicht übergeben werden. "
                                                "Bitte versuchen Sie es gleich noch einmal."));
             return 0;
+        case Linkuebergabe::KeinSichererOrt:
+            // No place where another user could not put a listener of their own: not knowing
+            // whether a brivolta runs, this start does not run a second one on the same files.
+            plattform().Meldung(QStringLiteral("Der Mail-Link kann nicht sicher an Brivolta übergeben werden: Es gibt "
+                                               "keinen Ordner, in den nur Sie schreiben können.\r\n"
+                                               "Bitte setzen Sie XDG_RUNTIME_DIR oder installieren Sie Brivolta in "
+                                               "einem Ordner, in den nur Sie schreiben können."));
+            return 0;
         case Linkuebergabe::KeinerDa:
             werte.MailtoLinks << link;
             break;

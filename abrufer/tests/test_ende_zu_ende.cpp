@@ -154,7 +154,7 @@ private slots:
         f.rahmen.AbrufGnadenfrist = 1500;
         f.MDMailsAbrufen_Click();
         QCOMPARE(s.meldungen().size(), 1);
-        QVERIFY2(s.meldungen().first().startsWith(QStringLiteral("Fehler: Das Abrufprogramm antwortet nicht.")),
+        QVERIFY2(s.meldungen().first().startsWith(QStringLiteral("Fehler: Das Abrufprogramm läuft nicht.")),
                  qPrintable(s.meldungen().first()));
         QCOMPARE(pop.messageCount(), 3);
         QCOMPARE(a.eingang().size(), 0);

@@ -13,7 +13,10 @@ Abrufergebnis AbrufergebnisDeuten(const QString& inhalt)
     for (QChar c : ohneLeer)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             nurZiffern = false;
-    if (nurZiffern) {
+    if (ohneLeer.isEmpty()) {
+        // An empty file is no count: it would say "0" while mails wait on the server.
+        e.text = QStringLiteral("Fehler: Das Abrufprogramm hat kein Ergebnis gemeldet (die Datei mail.mld ist leer).");
+    } else if (nurZiffern) {
         e.art = Abrufergebnis::Art::Anzahl;
         e.anzahl = ZahlWert(ohneLeer);
         e.text = QStringLiteral("Sie haben ") + QString::number(e.anzahl) + QStringLiteral(" neue Nachrichten!");

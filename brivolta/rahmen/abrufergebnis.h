@@ -11,8 +11,9 @@ struct Abrufergebnis {
     QString text;  // what the user is shown
 };
 
-// A line of digits (spaces around them allowed, an empty line meaning 0) is a count, of any
-// size, and becomes "Sie haben n neue Nachrichten!"; every other text is shown as it came. The
+// A line of digits (spaces around them allowed) is a count, of any size, and becomes "Sie haben
+// n neue Nachrichten!"; an empty file or line is no count but an error (nothing was written,
+// while mails may wait on the server); every other text is shown as it came. The
 // file is shared with abrufer, so its texts are read here and nowhere else: a text beginning
 // with "K" ("Keine neuen Nachrichten angekommen!") says that none came.
 Abrufergebnis AbrufergebnisDeuten(const QString& inhalt);

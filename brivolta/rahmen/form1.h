@@ -103,7 +103,10 @@ public:
 
     // ---- rahmen: fetch, account tool, help, quitting, title ----
     void MDMailsAbrufen_Click();
-    bool AbrufErgebnisAbwarten();
+    // The steps of the fetch command: the request (empty, or why it could not be made) and the
+    // wait for the answer (empty when "mail.mld" is there, or why it will not come).
+    QString AbrufAnfordern();
+    QString AbrufErgebnisAbwarten();
     // How far the fetch is while the command waits (abrufanzeige.cpp): Beginnen lets only F5
     // through to the window, Zeigen puts abrufer's progress on the busy button, Sagen (F5) gives
     // the button the focus so the screen reader reads it, Beenden gives the focus back.

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -9,6 +10,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,11 +23,34 @@ const QByteArray Bestaetigung = QByteArrayLiteral("ok\n");
 
 bool PasstAlsSocketpfad(const QString& pfad) { return QFile::encodeName(pfad).size() <= PfadGrenze; }
 
-// A socket file that the user owns: only such a listener gets a link.
-bool EigeneSocketdatei(const QString& pfad)
+// A folder that nobody but the user can write to: the user's own, without write rights for
+// the group or others. Only there can no one else put a socket or a link of their own.
+bool NurEigenerOrdner(const QString& ordner, bool ohneVerweis = false)
 {
-    const QFileInfo info(pfad);
-    return info.exists() && info.ownerId() == geteuid();
+    struct stat st {};
+    const QByteArray pfad = QFile::encodeName(ordner);
+    if ((ohneVerweis ? ::lstat(pfad.constData(), &st) : ::stat(pfad.constData(), &st)) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A folder of the user alone in the system's temporary folder, made with mode 0700; empty when
+// the name is taken by a folder that is not such a one (another user's, a link).
+QString PrivaterOrdner()
+{
+    const QString ordner = QDir::tempPath() + QStringLiteral("/brivolta-") + QString::number(geteuid());
+    ::mkdir(QFile::encodeName(ordner).constData(), 0700);
+    return NurEigenerOrdner(ordner, true) ? ordner : QString();
+}
+
+// The process at the other end of a local socket runs as this user: a listener of anyone
+// else never gets a link, and never sends one.
+bool EigenerPartner(const QLocalSocket& s)
+{
+    ucred partner {};
+    socklen_t laenge = sizeof partner;
+    return ::getsockopt(int(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &partner, &laenge) == 0 &&
+           partner.uid == geteuid();
 }
 
 }  // namespace
@@ -40,31 +66,42 @@ Linkempfang::~Linkempfang() = default;
 QStringList Linkempfang::Orte() const
 {
     QStringList orte;
+    // The installation folder only when no one else can write to it.
     const QString imOrdner = m_appPfad + QStringLiteral("brivolta.link");
-    if (PasstAlsSocketpfad(imOrdner))
+    if (PasstAlsSocketpfad(imOrdner) && NurEigenerOrdner(m_appPfad))
         orte << imOrdner;
-    // The runtime folder belongs to the user alone (Qt checks its owner and its rights).
+    // Else the runtime folder, which belongs to the user alone (Qt checks its owner and its
+    // rights), under a name made from the installation path; without one, a private folder.
+    const QByteArray kennung =
+        QCryptographicHash::hash(QFile::encodeName(m_appPfad), QCryptographicHash::Sha256).toHex().left(20);
+    const QString name = QStringLiteral("/brivolta-") + QString::fromLatin1(kennung) + QStringLiteral(".link");
     const QString laufzeit = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!laufzeit.isEmpty()) {
-        const QByteArray kennung =
-            QCryptographicHash::hash(QFile::encodeName(m_appPfad), QCryptographicHash::Sha256).toHex().left(20);
-        const QString dort = laufzeit + QStringLiteral("/brivolta-") + QString::fromLatin1(kennung) + QStringLiteral(".link");
-        if (PasstAlsSocketpfad(dort))
-            orte << dort;
+    if (!laufzeit.isEmpty() && NurEigenerOrdner(laufzeit) && PasstAlsSocketpfad(laufzeit + name))
+        orte << laufzeit + name;
+    if (orte.isEmpty()) {
+        const QString privat = PrivaterOrdner();
+        if (!privat.isEmpty() && PasstAlsSocketpfad(privat + name))
+            orte << privat + name;
     }
     return orte;
 }
 
 Linkuebergabe Linkempfang::Uebergeben(const QString& link, int wartezeitMs) const
 {
+    const QStringList orte = Orte();
+    if (orte.isEmpty())
+        return Linkuebergabe::KeinSichererOrt;
     const QDeadlineTimer frist(wartezeitMs);
-    for (const QString& ort : Orte()) {
-        if (!EigeneSocketdatei(ort))
-            continue;
+    for (const QString& ort : orte) {
         QLocalSocket s;
         s.connectToServer(ort);
         if (!s.waitForConnected(int(frist.remainingTime())))
             continue;  // a socket file left behind by a program that has ended
+        // Who listens is asked of the connection itself, never of a path that may change.
+        if (!EigenerPartner(s)) {
+            s.abort();
+            continue;
+        }
         s.write(link.toUtf8() + '\n');
         QByteArray antwort;
         while (!antwort.contains('\n') && !frist.hasExpired()) {
@@ -106,6 +143,10 @@ void Linkempfang::Verbindung()
 {
     while (QLocalSocket* s = m_server->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        if (!EigenerPartner(*s)) {
+            s->abort();
+            continue;
+        }
         // A start that connects and says nothing is not waited for.
         QTimer::singleShot(5000, s, [s] { s->abort(); });
         connect(s, &QLocalSocket::readyRead, this, [this, s] {

@@ -8,9 +8,12 @@
 //   ...
 //   empfang.Lauschen();                  // links of later starts arrive by linkErhalten
 //
-// The socket is "brivolta.link" in the installation folder. A local socket's path holds at
-// most 107 bytes; for a longer installation path, or a folder that cannot hold a socket, the
-// socket lives in the user's runtime folder under a name made from the installation path.
+// The socket is "brivolta.link" in the installation folder when only the user can write to that
+// folder and its path fits (a local socket's path holds at most 107 bytes). Otherwise, or when
+// the folder cannot hold a socket, it lives in the user's runtime folder under a name made from
+// the installation path; without a runtime folder, in a folder of the user alone that brivolta
+// makes (mode 0700) in the system's temporary folder. Both sides check the other end of the
+// connection itself (SO_PEERCRED): a link goes only to a process of the same user.
 #pragma once
 
 #include <QObject>
@@ -23,6 +26,7 @@ enum class Linkuebergabe {
     Uebergeben,    // the running brivolta has the link
     KeinerDa,      // no brivolta listens in this installation
     KeineAntwort,  // one listens but did not answer in time
+    KeinSichererOrt,  // no folder only the user can write to: no hand-over is safe
 };
 
 class Linkempfang : public QObject {
@@ -39,8 +43,8 @@ public:
     Linkuebergabe Uebergeben(const QString& link, int wartezeitMs = 1000) const;
 
     // Listens for the links of later starts. False when another brivolta of this installation
-    // listens already, or when no place can hold the socket (then later starts run as their own
-    // program, as they did before).
+    // listens already, or when no safe place can hold the socket (then a later start with a
+    // link says so and ends).
     bool Lauschen();
     QString Ort() const;  // where it listens; empty when it does not
 

@@ -1,5 +1,7 @@
 #include "verweise.h"
 
+#include "messageids.h"
+
 #include <algorithm>
 
 QStringList MessageIds(const QString& wert)
@@ -10,28 +12,28 @@ QStringList MessageIds(const QString& wert)
         const qsizetype ende = wert.indexOf(QLatin1Char('>'), i + 1);
         if (ende < 0)
             break;
-        const QStringView id = QStringView(wert).sliced(i + 1, ende - i - 1);
-        const bool sauber = !id.isEmpty() && std::none_of(id.begin(), id.end(), [](QChar c) {
-            return c.isSpace() || c == QLatin1Char('<') || c.unicode() < 0x20 || c.unicode() == 0x7F;
-        });
-        if (sauber)
-            ids << QLatin1Char('<') + id.toString() + QLatin1Char('>');
-        i = sauber ? ende + 1 : i + 1;
+        const QStringView id = QStringView(wert).sliced(i, ende - i + 1);
+        // Another "<" before the ">" begins the id anew.
+        const qsizetype innen = id.lastIndexOf(QLatin1Char('<'));
+        if (innen > 0) {
+            i += innen;
+            continue;
+        }
+        if (MessageIdGueltig(id, true))
+            ids << id.toString();
+        i = ende + 1;
     }
-    if (ids.isEmpty()) {
-        const QString nackt = wert.trimmed();
-        const bool eineId = nackt.contains(QLatin1Char('@')) && std::none_of(nackt.begin(), nackt.end(), [](QChar c) {
-            return c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c.unicode() < 0x20;
-        });
-        if (eineId)
-            ids << QLatin1Char('<') + nackt + QLatin1Char('>');
+    if (ids.isEmpty() && !wert.contains(QLatin1Char('<'))) {
+        const QString nackt = QLatin1Char('<') + wert.trimmed() + QLatin1Char('>');
+        if (MessageIdGueltig(nackt, true))
+            ids << nackt;
     }
     return ids;
 }
 
 Antwortbezug BezugAusKopf(const QString& inReplyTo, const QString& references)
 {
-    return {MessageIds(inReplyTo).value(0), MessageIds(references).join(QLatin1Char(' '))};
+    return {MessageIds(inReplyTo).value(0), VerweiseKuerzen(MessageIds(references)).join(QLatin1Char(' '))};
 }
 
 Antwortbezug AntwortbezugBilden(const QString& messageId, const Antwortbezug& gezeigt)
@@ -45,5 +47,5 @@ Antwortbezug AntwortbezugBilden(const QString& messageId, const Antwortbezug& ge
     }
     if (!id.isEmpty())
         kette << id;
-    return {id, kette.join(QLatin1Char(' '))};
+    return {id, VerweiseKuerzen(kette).join(QLatin1Char(' '))};
 }

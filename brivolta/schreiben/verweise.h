@@ -15,15 +15,17 @@ struct Antwortbezug {
     bool operator==(const Antwortbezug&) const = default;
 };
 
-// The message ids of a header value, in order, each in angle brackets. A value that is a bare
-// id (left@right without brackets) counts as that one id; anything else holds none.
+// The message ids of a header value, in order, each in angle brackets; only ids of the msg-id
+// grammar (MessageIdGueltig, characters beyond ASCII allowed), others are dropped. A value that is
+// a bare id (left@right without brackets) counts as that one id; anything else holds none.
 QStringList MessageIds(const QString& wert);
 
-// The thread headers a mail carries itself, as its In-Reply-To and References values say.
+// The thread headers a mail carries itself, as its In-Reply-To and References values say
+// (References trimmed to the first and the last ids, VerweiseKuerzen).
 Antwortbezug BezugAusKopf(const QString& inReplyTo, const QString& references);
 
 // The thread headers of a reply to a mail with this Message-ID and these thread headers:
 // In-Reply-To is its Message-ID; References are its References (or, without them, its
-// In-Reply-To when that names exactly one mail) followed by its Message-ID. A mail without a
-// Message-ID gives no In-Reply-To.
+// In-Reply-To when that names exactly one mail) followed by its Message-ID, trimmed to the
+// first and the last ids (VerweiseKuerzen). A mail without a Message-ID gives no In-Reply-To.
 Antwortbezug AntwortbezugBilden(const QString& messageId, const Antwortbezug& gezeigt);

@@ -50,6 +50,7 @@ void Form1::ListenplatzMerken(const QString& ordner, int index)
 
 void Form1::MDNeueMail_Click()
 {
+    Sicherung->Beginnen();
     w.MailMKDLaden(w.MailMkd);
     SchreibansichtOeffnen();
     // read before the fields are filled anew

@@ -66,18 +66,48 @@ std::optional<Schreibstand> SchreibstandLesen(const QByteArray& inhalt)
     const QJsonDocument doc = QJsonDocument::fromJson(inhalt, &fehler);
     if (fehler.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
-    const QJsonObject o = doc.object();
+    // Read whole or not at all: a key this reader does not know, or a value of another type,
+    // may hold text that would otherwise be lost with the file. A missing key is an empty value.
     Schreibstand s;
-    s.an = o.value(QStringLiteral("an")).toString();
-    s.cc = o.value(QStringLiteral("cc")).toString();
-    s.bcc = o.value(QStringLiteral("bcc")).toString();
-    s.betreff = o.value(QStringLiteral("betreff")).toString();
-    s.text = o.value(QStringLiteral("text")).toString();
-    for (const QJsonValue& a : o.value(QStringLiteral("anlagen")).toArray())
-        s.anlagen << a.toString();
-    s.absender = o.value(QStringLiteral("absender")).toString();
-    s.leseBest = o.value(QStringLiteral("lesebestaetigung")).toBool();
-    s.hoheWichtigkeit = o.value(QStringLiteral("hoheWichtigkeit")).toBool();
+    const std::pair<const char*, QString*> texte[] = {{"an", &s.an},           {"cc", &s.cc},
+                                                      {"bcc", &s.bcc},         {"betreff", &s.betreff},
+                                                      {"text", &s.text},       {"absender", &s.absender}};
+    const std::pair<const char*, bool*> schalter[] = {{"lesebestaetigung", &s.leseBest},
+                                                      {"hoheWichtigkeit", &s.hoheWichtigkeit}};
+    const QJsonObject o = doc.object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString schluessel = it.key();
+        const QJsonValue wert = it.value();
+        bool bekannt = false;
+        for (const auto& [name, ziel] : texte) {
+            if (schluessel == QLatin1String(name)) {
+                if (!wert.isString())
+                    return std::nullopt;
+                *ziel = wert.toString();
+                bekannt = true;
+            }
+        }
+        for (const auto& [name, ziel] : schalter) {
+            if (schluessel == QLatin1String(name)) {
+                if (!wert.isBool())
+                    return std::nullopt;
+                *ziel = wert.toBool();
+                bekannt = true;
+            }
+        }
+        if (schluessel == QLatin1String("anlagen")) {
+            if (!wert.isArray())
+                return std::nullopt;
+            for (const QJsonValue& a : wert.toArray()) {
+                if (!a.isString())
+                    return std::nullopt;
+                s.anlagen << a.toString();
+            }
+            bekannt = true;
+        }
+        if (!bekannt)
+            return std::nullopt;
+    }
     return s;
 }
 
@@ -104,6 +134,23 @@ QString WiederhergestellterText(const Schreibstand& s, bool leseBestVorgabe)
            angaben.join(crlf);
 }
 
+QString WiederherstellungAufbewahren(const QString& appPfad)
+{
+    const QString datei = WiederherstellungsDatei(appPfad);
+    if (!DateiVorhanden(datei))
+        return {};
+    // Never over another kept file, not even one that appears meanwhile.
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        const QString ziel =
+            FreierDateiname(appPfad + QStringLiteral("mail_") + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".wdh"));
+        if (DateiVerschieben(datei, ziel))
+            return ziel;
+        if (!DateiVorhanden(datei))
+            return {};
+    }
+    return datei;  // it could not be moved: then nothing can be written in its place either
+}
+
 void WiederherstellungUebernehmen(const Programmwerte& w)
 {
     const QString datei = WiederherstellungsDatei(w.AppPfad);
@@ -115,20 +162,32 @@ void WiederherstellungUebernehmen(const Programmwerte& w)
         DateiEntfernen(datei);
         return;
     }
+    const QString anfang =
+        QStringLiteral("Eine Mail, die beim letzten Beenden von Brivolta noch nicht gesendet war, ");
+    if (!s) {
+        plattform().Meldung(anfang + QStringLiteral("konnte nicht vollständig gelesen werden.\r\n") +
+                            AufbewahrtText(WiederherstellungAufbewahren(w.AppPfad)));
+        return;
+    }
     const QString entwurf =
         FreierDateiname(w.EntwuerfePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
     const bool leseBestVorgabe = JaWert(w.Kontodaten[Konto::LeseBestAnfordern]);
-    if (!s || !DateiErsetzen(entwurf, EntwurfInhalt(s->an, s->betreff, WiederhergestellterText(*s, leseBestVorgabe)))) {
-        plattform().Meldung(QStringLiteral("Eine Mail, die beim letzten Beenden von Brivolta noch nicht gesendet war, "
-                                           "konnte nicht als Entwurf gespeichert werden.\r\n"
-                                           "Sie bleibt in der Datei ") +
-                            datei + QStringLiteral(" erhalten."));
+    if (!DateiErsetzen(entwurf, EntwurfInhalt(s->an, s->betreff, WiederhergestellterText(*s, leseBestVorgabe)))) {
+        plattform().Meldung(anfang + QStringLiteral("konnte nicht als Entwurf gespeichert werden.\r\n") +
+                            AufbewahrtText(WiederherstellungAufbewahren(w.AppPfad)));
         return;
     }
     DateiEntfernen(datei);
     plattform().Meldung(QStringLiteral("Brivolta wurde zuletzt beendet, während eine Mail geschrieben wurde.\r\n"
                                        "Die Mail wurde als Entwurf im Ordner \\Entwürfe gespeichert (") +
                         QFileInfo(entwurf).fileName() + QStringLiteral(")."));
+}
+
+QString AufbewahrtText(const QString& datei)
+{
+    if (datei.isEmpty())
+        return QStringLiteral("Sie konnte nicht gesichert werden.");
+    return QStringLiteral("Sie bleibt in der Datei ") + DateinameAnzeige(datei) + QStringLiteral(" erhalten.");
 }
 
 Wiederherstellung::Wiederherstellung(Form1& fenster) : QObject(&fenster), f(fenster), timer(new QTimer(this))
@@ -178,6 +237,24 @@ void Wiederherstellung::Sichern()
                                                     "gegen einen Absturz gesichert."),
                             {}, &f);
     }
+}
+
+void Wiederherstellung::Beginnen()
+{
+    Nachholen();
+    // What the file holds now belongs to a mail that was neither sent, nor saved as a draft,
+    // nor discarded: it is kept aside before the new mail is written there.
+    if (!DateiVorhanden(WiederherstellungsDatei(f.w.AppPfad)))
+        return;
+    plattform().Meldung(QStringLiteral("Die zuvor geschriebene Mail wurde weder gesendet noch als Entwurf gespeichert.\r\n") +
+                            AufbewahrtText(WiederherstellungAufbewahren(f.w.AppPfad)),
+                        {}, &f);
+}
+
+QString Wiederherstellung::Aufbewahren()
+{
+    Nachholen();
+    return WiederherstellungAufbewahren(f.w.AppPfad);
 }
 
 void Wiederherstellung::Nachholen()

@@ -8,6 +8,10 @@
 //   (Entfernen); leaving the writing state otherwise writes what is pending (Sichern).
 //   At the next start, WiederherstellungUebernehmen turns a file left behind into an ordinary
 //   draft in the drafts folder and tells the user once where it is. Nothing is ever sent.
+//   The file is removed only when what it holds is safe elsewhere: a mail that cannot become a
+//   draft, a file that cannot be read whole, and one that a new mail would take over are kept
+//   under a name of their own ("mail_yyyymmdd_hhmmss.wdh", WiederherstellungAufbewahren), and the
+//   user is told once where.
 #pragma once
 
 #include "programm.h"
@@ -37,7 +41,8 @@ struct Schreibstand {
     bool leer() const;
 };
 
-// The recovery file's content (JSON, UTF-8), and back; nullopt for a file that is no such content.
+// The recovery file's content (JSON, UTF-8), and back; nullopt for a file that is no such content,
+// or that holds a key this reader does not know or a value of another type (read whole or not).
 QByteArray SchreibstandKodieren(const Schreibstand& s);
 std::optional<Schreibstand> SchreibstandLesen(const QByteArray& inhalt);
 
@@ -48,8 +53,15 @@ QString WiederhergestellterText(const Schreibstand& s, bool leseBestVorgabe);
 
 // At start: a recovery file left behind becomes a draft in w.EntwuerfePfad under a name of its
 // own, and the user is told where it is. An empty mail is only removed. A file that cannot be
-// turned into a draft stays for the next start, and the user is told that too.
+// read whole or turned into a draft is kept under a name of its own, and the user is told where.
 void WiederherstellungUebernehmen(const Programmwerte& w);
+
+// Moves the recovery file of `appPfad` to a free name "mail_yyyymmdd_hhmmss.wdh" beside it and
+// answers that path; the recovery file's own path when it cannot be moved; empty when there is
+// no recovery file.
+QString WiederherstellungAufbewahren(const QString& appPfad);
+// "Sie bleibt in der Datei … erhalten." for a path of WiederherstellungAufbewahren.
+QString AufbewahrtText(const QString& datei);
 
 class Wiederherstellung : public QObject {
     Q_OBJECT
@@ -66,6 +78,12 @@ public:
     void Nachholen();
     // The mail was sent, saved as a draft or discarded: the file goes.
     void Entfernen();
+    // A new mail begins: a file still there belongs to an earlier mail that is nowhere else;
+    // it is kept under a name of its own and the user is told where.
+    void Beginnen();
+    // The mail could not become a draft: writes what is pending and keeps the file under a name
+    // of its own (WiederherstellungAufbewahren), so that no later mail takes it over.
+    QString Aufbewahren();
 
 private:
     Form1& f;

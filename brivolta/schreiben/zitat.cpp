@@ -1,5 +1,7 @@
 #include "zitat.h"
 
+#include "messageids.h"
+
 #include "adressen.h"
 #include "texte.h"
 
@@ -164,10 +166,13 @@ QByteArray EntwurfInhalt(const QString& an, const QString& betreff, const QStrin
 {
     const QString empfaenger = EinZeilig(LeerzeichenStutzen(an));
     QString verweise;
-    if (!bezug.inReplyTo.isEmpty())
-        verweise += QStringLiteral("In-Reply-To: ") + EinZeilig(bezug.inReplyTo) + crlf;
-    if (!bezug.references.isEmpty())
-        verweise += QStringLiteral("References: ") + EinZeilig(bezug.references) + crlf;
+    // The same ids as a reply sends, each checked and the list trimmed; lines folded.
+    const QStringList antwortAuf = MessageIds(bezug.inReplyTo).mid(0, 1);
+    const QStringList kette = VerweiseKuerzen(MessageIds(bezug.references));
+    if (!antwortAuf.isEmpty())
+        verweise += KopfzeileFalten(QStringLiteral("In-Reply-To"), antwortAuf) + crlf;
+    if (!kette.isEmpty())
+        verweise += KopfzeileFalten(QStringLiteral("References"), kette) + crlf;
     const QString text = QStringLiteral("Entwurf der Mail") + crlf + QStringLiteral("From: ") + empfaenger + crlf +
                          QStringLiteral("To: ") + empfaenger + crlf + QStringLiteral("Subject: ") + EinZeilig(betreff) +
                          crlf + verweise + crlf + crlf + crlf + ZeilenumbruecheCrLf(koerper) + crlf;

@@ -38,7 +38,11 @@ private slots:
         using Art = Abrufergebnis::Art;
         QTest::newRow("drei") << "3\r\n" << Art::Anzahl << "Sie haben 3 neue Nachrichten!";
         QTest::newRow("eins, Mehrzahl bleibt") << "1\r\n" << Art::Anzahl << "Sie haben 1 neue Nachrichten!";
-        QTest::newRow("leere Zeile") << "\r\n" << Art::Anzahl << "Sie haben 0 neue Nachrichten!";
+        // an empty file is no count: mails may wait on the server
+        const QString leer = "Fehler: Das Abrufprogramm hat kein Ergebnis gemeldet (die Datei mail.mld ist leer).";
+        QTest::newRow("leere Zeile") << "\r\n" << Art::Meldung << leer;
+        QTest::newRow("leere Datei") << "" << Art::Meldung << leer;
+        QTest::newRow("nur Leerzeichen") << "  \r\n" << Art::Meldung << leer;
         QTest::newRow("dreistellig") << "150\r\n" << Art::Anzahl << "Sie haben 150 neue Nachrichten!";
         QTest::newRow("mit Leerzeichen") << " 12 \r\n" << Art::Anzahl << "Sie haben 12 neue Nachrichten!";
         QTest::newRow("keine") << "Keine neuen Nachrichten angekommen!\r\n" << Art::KeineNeuen
@@ -201,7 +205,8 @@ private slots:
         f.rahmen.AbrufGnadenfrist = 300;
         f.MDMailsAbrufen_Click();
         QCOMPARE(sp.meldungen().size(), 1);
-        QVERIFY(sp.meldungen()[0].startsWith("Fehler: Das Abrufprogramm antwortet nicht."));
+        QCOMPARE(sp.meldungen()[0], QString("Fehler: Das Abrufprogramm läuft nicht. "
+                                            "Bitte beenden Sie Brivolta und starten Sie es erneut."));
         QCOMPARE(inst.lesen("mail.tmp"), QByteArray("nein\r\n"));
         QVERIFY(f.CmdMoment->isHidden());
     }

@@ -171,8 +171,12 @@ private slots:
         QVERIFY(f.windowTitle().isEmpty());
         QVERIFY(f.Timer1Msg->isActive());
 
-        // the next preparation empties the list; the message list switches the command off
+        // the next preparation empties the list (the mail written so far is kept in a file of its
+        // own); the message list switches the command off
         t.neueMail();
+        QCOMPARE(t.sp.meldungen().size(), 6);
+        QVERIFY(t.sp.meldungen().last().startsWith("Die zuvor geschriebene Mail wurde weder gesendet noch als Entwurf "
+                                                   "gespeichert.\r\nSie bleibt in der Datei "));
         QCOMPARE(f.LstAttachments->count(), 0);
         QVERIFY(!f.LstAttachments->isVisible());
         f.LstMails->show();

@@ -310,12 +310,54 @@ private slots:
         QTest::newRow("leer") << "" << QStringList{};
         QTest::newRow("Unsinn") << "kein Bezug" << QStringList{};
         QTest::newRow("offen") << "<a@b" << QStringList{};
+        QTest::newRow("mit DEL") << "<a\x7f@b> <c@d>" << QStringList{"<c@d>"};
+        QTest::newRow("mit Steuerzeichen") << "<a\x01@b> <c@d>" << QStringList{"<c@d>"};
+        QTest::newRow("ohne @") << "<ab> <c@d>" << QStringList{"<c@d>"};
+        QTest::newRow("zwei @") << "<a@b@c> <c@d>" << QStringList{"<c@d>"};
+        QTest::newRow("Literal rechts") << "<a.b@[127.0.0.1]>" << QStringList{"<a.b@[127.0.0.1]>"};
+        QTest::newRow("Umlaute") << "<jürgen@bücher.de>" << QStringList{"<jürgen@bücher.de>"};
+        QTest::newRow("zu lang für eine Zeile") << "<" + QString("x").repeated(5000) + "@b> <c@d>" << QStringList{"<c@d>"};
+        QTest::newRow("passt gerade") << "<" + QString("x").repeated(981) + "@b>"
+                                      << QStringList{"<" + QString("x").repeated(981) + "@b>"};
+        QTest::newRow("ein Zeichen zu lang") << "<" + QString("x").repeated(982) + "@b>" << QStringList{};
     }
     void messageIds()
     {
         QFETCH(QString, wert);
         QFETCH(QStringList, ids);
         QCOMPARE(MessageIds(wert), ids);
+    }
+
+    // A reply to a mail deep in a long conversation: References keep the first id and the last
+    // ones, at most 20; ids that break the grammar are dropped; the draft stores the same values
+    // on lines of at most 998 bytes.
+    void langeKette()
+    {
+        QStringList kette;
+        for (int i = 1; i <= 10000; ++i)
+            kette << QStringLiteral("<id%1@example.de>").arg(i);
+        kette.insert(9995, "<kaputt\x7f@example.de>");
+        const QString langeId = "<" + QString("y").repeated(5000) + "@example.de>";
+        const Antwortbezug gezeigt = BezugAusKopf("<id10000@example.de>", kette.join("\r\n "));
+        const Antwortbezug antwort = AntwortbezugBilden("<neu@example.de>", gezeigt);
+        QStringList erwartet{"<id1@example.de>"};
+        for (int i = 9982; i <= 10000; ++i)
+            erwartet << QStringLiteral("<id%1@example.de>").arg(i);
+        QCOMPARE(gezeigt.references.split(' '), erwartet);
+        erwartet.removeAt(1);
+        erwartet << "<neu@example.de>";
+        QCOMPARE(antwort.references.split(' '), erwartet);
+        QCOMPARE(antwort.inReplyTo, QString("<neu@example.de>"));
+        QCOMPARE(AntwortbezugBilden(langeId, gezeigt).inReplyTo, QString());
+
+        const QByteArray entwurf = EntwurfInhalt("a@b.de", "Re", "Text", {langeId, antwort.references + " " + langeId});
+        for (const QByteArray& zeile : entwurf.split('\n'))
+            QVERIFY2(zeile.size() <= 999, zeile.left(40).constData());  // 998 and the CR
+        QVERIFY(!entwurf.contains("yyyy"));
+        QVERIFY(!entwurf.contains("In-Reply-To"));
+        const QByteArray kopf = entwurf.left(entwurf.indexOf("\r\n\r\n"));
+        QString references = QString::fromUtf8(kopf.mid(kopf.indexOf("References:") + 11));
+        QCOMPARE(MessageIds(references), erwartet);
     }
 };
 

@@ -412,6 +412,7 @@ private slots:
         t.neueMail();
         QCOMPARE(f.schreiben.Bezug, Antwortbezug{});
         f.schreiben.NeueMailOffen = false;
+        f.MailAnsichtSchliessen();  // left unwritten
 
         t.sp.leeren();
         f.LstMails->show();

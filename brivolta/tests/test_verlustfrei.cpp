@@ -286,14 +286,101 @@ private slots:
         QVERIFY(!QFile::exists(datei));
         QCOMPARE(dateien(inst.werte.EntwuerfePfad).size(), 2);
 
-        // a drafts folder that cannot be written keeps the recovery file and says so
-        QVERIFY(DateiErsetzen(datei, SchreibstandKodieren(s), true));
+        // a drafts folder that cannot be written: the file is kept under a name of its own, the
+        // user is told where, once, and a new mail never takes it over
+        const QByteArray gesichert = SchreibstandKodieren(s);
+        QVERIFY(DateiErsetzen(datei, gesichert, true));
         QDir().rename(inst.werte.EntwuerfePfad, inst.pfad("weg"));
         inst.anlegen("Entwürfe", "kein Ordner");
         WiederherstellungUebernehmen(inst.werte);
-        QCOMPARE(sp.meldungen().size(), 1);
-        QVERIFY(sp.meldungen().first().contains("konnte nicht als Entwurf gespeichert werden"));
-        QVERIFY(QFile::exists(datei));
+        const QString aufbewahrt = inst.pfad("mail_20261212_103000.wdh");
+        QCOMPARE(sp.meldungen(), QStringList{"Eine Mail, die beim letzten Beenden von Brivolta noch nicht gesendet "
+                                             "war, konnte nicht als Entwurf gespeichert werden.\r\n"
+                                             "Sie bleibt in der Datei " + aufbewahrt + " erhalten."});
+        QCOMPARE(dateiBytes(aufbewahrt), gesichert);
+        QVERIFY(!QFile::exists(datei));
+        sp.leeren();
+        WiederherstellungUebernehmen(inst.werte);
+        QVERIFY(sp.aufrufe().isEmpty());
+        {
+            Form1 f(inst.werte);
+            f.MDNeueMail_Click();
+            f.Sicherung->Sichern();
+            f.TxtSetzen(5, "Neue Mail");
+            f.Sicherung->Sichern();
+        }
+        QCOMPARE(dateiBytes(aufbewahrt), gesichert);
+        QCOMPARE(SchreibstandLesen(dateiBytes(datei))->text, QString("Neue Mail"));
+    }
+
+    // A recovery file that cannot be read whole (a key the reader does not know, a value of
+    // another type) is never deleted nor made into a draft with parts missing: it is kept under
+    // a name of its own and the user is told once.
+    void wiederherstellungNichtGanzLesbar_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::newRow("Text als Liste") << QByteArray(R"({"an":"anna@example.de","betreff":"Hallo","text":["Zeile 1","Zeile 2"]})");
+        QTest::newRow("unbekannter Schlüssel") << QByteArray(R"({"an":"anna@example.de","signatur":"Gruß Anna"})");
+        QTest::newRow("Anlage als Zahl") << QByteArray(R"({"text":"Hallo","anlagen":["a.pdf",7]})");
+        QTest::newRow("Schalter als Text") << QByteArray(R"({"text":"Hallo","lesebestaetigung":"ja"})");
+        QTest::newRow("kein JSON") << QByteArray("{\"text\":\"abgeschnit");
+    }
+    void wiederherstellungNichtGanzLesbar()
+    {
+        QFETCH(QByteArray, inhalt);
+        QVERIFY(!SchreibstandLesen(inhalt));
+        Testinstallation inst;
+        SkriptPlattform sp;
+        inst.werte.MailMKDLaden(inst.werte.MailMkd);
+        inst.anlegen("mail.wdh", inhalt);
+        WiederherstellungUebernehmen(inst.werte);
+        const QString aufbewahrt = inst.pfad("mail_20261212_103000.wdh");
+        QCOMPARE(sp.meldungen(), QStringList{"Eine Mail, die beim letzten Beenden von Brivolta noch nicht gesendet "
+                                             "war, konnte nicht vollständig gelesen werden.\r\n"
+                                             "Sie bleibt in der Datei " + aufbewahrt + " erhalten."});
+        QCOMPARE(dateiBytes(aufbewahrt), inhalt);
+        QVERIFY(dateien(inst.werte.EntwuerfePfad).isEmpty());
+        sp.leeren();
+        WiederherstellungUebernehmen(inst.werte);
+        QVERIFY(sp.aufrufe().isEmpty());
+        QCOMPARE(dateiBytes(aufbewahrt), inhalt);
+    }
+
+    // A draft that cannot be saved: the mail stays open with its text, and the next new mail
+    // (here from the address) keeps it aside under a name of its own instead of deleting it.
+    void entwurfNichtGespeichertNeueMail()
+    {
+        Schreibfenster t;
+        Form1& f = *t.f;
+        QDir().rename(t.inst.werte.EntwuerfePfad, t.inst.pfad("weg"));
+        t.inst.anlegen("Entwürfe", "kein Ordner");
+        t.neueMail({.an = "anna@example.de", .betreff = "Wichtig", .text = "Der einzige Text"});
+        t.verlassen(QMessageBox::Yes);
+        QCOMPARE(t.sp.meldungen().size(), 2);
+        QCOMPARE(t.sp.meldungen().at(0), entwurfFrage);
+        QVERIFY(t.sp.meldungen().at(1).startsWith("Der Entwurf konnte nicht gespeichert werden!\r\n"));
+        QVERIFY(f.Schreibzustand());
+        QCOMPARE(f.TxtText(5), QString("Der einzige Text"));
+        t.sp.leeren();
+        f.Txt_DblClick(1);  // on the address: a new mail
+        QVERIFY(f.Schreibzustand());
+        const QString aufbewahrt = t.inst.pfad("mail_20261212_103000.wdh");
+        QCOMPARE(t.sp.meldungen(), QStringList{"Die zuvor geschriebene Mail wurde weder gesendet noch als Entwurf "
+                                               "gespeichert.\r\nSie bleibt in der Datei " + aufbewahrt + " erhalten."});
+        const std::optional<Schreibstand> s = SchreibstandLesen(dateiBytes(aufbewahrt));
+        QVERIFY(s);
+        QCOMPARE(s->text, QString("Der einzige Text"));
+        QCOMPARE(s->betreff, QString("Wichtig"));
+        t.sp.leeren();
+        // a new mail never runs over one being written: that one is kept too
+        f.TxtSetzen(1, "bert@example.de");
+        f.TxtSetzen(5, "Zweiter Text");
+        f.Txt_DblClick(1);  // on the address: a new mail
+        const QString zweite = t.inst.pfad("mail_20261212_103000_2.wdh");
+        QCOMPARE(t.sp.meldungen(), QStringList{"Die zuvor geschriebene Mail wurde weder gesendet noch als Entwurf "
+                                               "gespeichert.\r\nSie bleibt in der Datei " + zweite + " erhalten."});
+        QCOMPARE(SchreibstandLesen(dateiBytes(zweite))->text, QString("Zweiter Text"));
+        QCOMPARE(SchreibstandLesen(dateiBytes(aufbewahrt))->text, QString("Der einzige Text"));
     }
 
     // A mail file whose name is Windows-1252, not UTF-8: listed, opened, deleted by Del into

@@ -1,5 +1,7 @@
 #include "sevsmtp.h"
 
+#include "messageids.h"
+
 #include "adressen.h"
 #include "curlhilfe.h"
 #include "dateien.h"
@@ -199,9 +201,20 @@ QByteArray sevSMTP::MailErzeugen()
     const QString domain = absender ? AdresseVon(absender).section(QLatin1Char('@'), 1) : QString();
     const GText id(g_mime_utils_generate_message_id(domain.isEmpty() ? "localhost" : domain.toUtf8().constData()));
     g_mime_message_set_message_id(m.get(), id.get());
-    for (const auto& [name, wert] : {std::pair{"In-Reply-To", &AntwortAuf}, {"References", &Verweise}})
-        if (!wert->simplified().isEmpty())
-            g_mime_object_set_header(kopf, name, wert->simplified().toUtf8().constData(), nullptr);
+    // Thread headers: ids of the msg-id grammar only, and ASCII only, since this client cannot tell
+    // whether the server takes SMTPUTF8; References trimmed to the first and the last ids.
+    const auto ids = [](const QString& wert) {
+        QStringList gueltig;
+        for (const QString& id : wert.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (MessageIdGueltig(id, false))
+                gueltig << id;
+        return gueltig;
+    };
+    const QStringList antwortAuf = ids(AntwortAuf).mid(0, 1);
+    const QStringList verweise = VerweiseKuerzen(ids(Verweise));
+    for (const auto& [name, wert] : {std::pair{"In-Reply-To", &antwortAuf}, {"References", &verweise}})
+        if (!wert->isEmpty())
+            g_mime_object_set_header(kopf, name, wert->join(QLatin1Char(' ')).toUtf8().constData(), nullptr);
     if (Lesebestaetigung && absender) {
         const QByteArray wert = "<" + AdresseVon(absender).toUtf8() + ">";
         g_mime_object_set_header(kopf, "Disposition-Notification-To", wert.constData(), nullptr);

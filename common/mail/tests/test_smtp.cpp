@@ -62,6 +62,40 @@ private slots:
 
     void init() { server.clearReceived(); }
 
+    // Thread headers as they go out: ids of the msg-id grammar in ASCII only (this client cannot
+    // tell whether the server takes SMTPUTF8), References trimmed to the first and the last
+    // ids, no header line longer than 998 bytes.
+    void verweiseBegrenzt()
+    {
+        sevSMTP smtp;
+        fuellen(smtp, server);
+        smtp.An = QStringLiteral("anna@example.org");
+        QStringList kette;
+        for (int i = 1; i <= 10000; ++i)
+            kette << QStringLiteral("<id%1@example.de>").arg(i);
+        kette.insert(9995, "<kaputt\x7f@example.de>");
+        kette.insert(9995, "<jürgen@bücher.de>");
+        smtp.Verweise = kette.join(' ');
+        smtp.AntwortAuf = "<" + QString("y").repeated(5000) + "@example.de>";
+        const QByteArray mail = smtp.MailErzeugen();
+        const QByteArray kopf = mail.left(mail.indexOf("\r\n\r\n"));
+        for (const QByteArray& zeile : kopf.split('\n'))
+            QVERIFY2(zeile.size() <= 999, zeile.left(40).constData());
+        QVERIFY(!kopf.contains("In-Reply-To"));
+        MimeNachricht m;
+        QVERIFY(m.LadenDaten(mail));
+        QStringList erwartet{"<id1@example.de>"};
+        for (int i = 9982; i <= 10000; ++i)
+            erwartet << QStringLiteral("<id%1@example.de>").arg(i);
+        QCOMPARE(m.Kopf().Feld("References").simplified().split(' '), erwartet);
+
+        smtp.AntwortAuf = "<jürgen@bücher.de>";
+        smtp.Verweise = "<a\x01@b> <jürgen@bücher.de>";
+        const QByteArray zweite = smtp.MailErzeugen();
+        QVERIFY(!zweite.contains("In-Reply-To"));
+        QVERIFY(!zweite.contains("References"));
+    }
+
     // To, Cc and Bcc each get the mail; Bcc appears in no header; the copy is what was sent.
     void dreiEmpfaengerUndKopie()
     {
