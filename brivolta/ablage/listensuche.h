@@ -15,7 +15,8 @@
 #include <QStringList>
 #include <QStringView>
 
-// The text searched for, prepared once for many lines; empty when there is nothing to find.
+// The text searched for as the user typed it, prepared once for many lines (composed as NFC,
+// case-folded); empty when there is nothing to find.
 QString Suchtext(QStringView eingabe);
 
 // The first line from `ab` on (0 when `ab` is below 0) that holds `suchtext` (prepared by
