@@ -193,3 +193,5 @@ void NurLesbarSetzen(QWidget* feld, bool nurLesbar)
 }
 
 void NurGewaehlteZeileMelden(QAbstractItemView* liste) { liste->setProperty("zugangNurGewaehlt", true); }
+
+void AlsTabelleMelden(QAbstractItemView* liste) { liste->setProperty("zugangTabelle", true); }

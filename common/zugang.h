@@ -25,6 +25,12 @@
 // NurGewaehlteZeileMelden marks a list that acts on its selected line only (Enter takes the
 // selected one) and may have none: the current line under the focus frame, which Qt gives it on
 // taking the focus, is not announced until it is selected; until then the list itself is.
+//
+// AlsTabelleMelden marks a list that may hold very many lines (the message list): the screen
+// reader sees it as a table of one column, its lines as cells, read as before. Orca 43 counts the
+// entries of a list by asking every line for its role, one round trip over the accessibility bus
+// each, before it says anything (seconds for ten thousand lines); a table's rows it takes from
+// one call, and it asks only the lines it reads.
 #pragma once
 
 class QAbstractItemView;
@@ -35,3 +41,4 @@ void ZugangEinrichten();
 void AlsHauptfensterMelden(QWidget* fenster, const QString& name);
 void NurLesbarSetzen(QWidget* feld, bool nurLesbar);
 void NurGewaehlteZeileMelden(QAbstractItemView* liste);
+void AlsTabelleMelden(QAbstractItemView* liste);

@@ -434,7 +434,10 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::Role role() const override
+    {
+        return liste && liste->property("zugangTabelle").toBool() ? QAccessible::Cell : QAccessible::ListItem;
+    }
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override
@@ -513,6 +516,11 @@ public:
 
 Liste::Liste(QListView* liste) : QAccessibleWidget(liste, QAccessible::List) {}
 
+QAccessible::Role Liste::role() const
+{
+    return liste()->property("zugangTabelle").toBool() ? QAccessible::Table : QAccessible::List;
+}
+
 Liste::~Liste() { zeilenVergessen(); }
 
 QListView* Liste::liste() const { return static_cast<QListView*>(object()); }
@@ -555,8 +563,8 @@ int Liste::childCount() const
 
 int Liste::indexOfChild(const QAccessibleInterface* kind) const
 {
-    if (!kind || kind->role() != QAccessible::ListItem || kind->parent() != this)
-        return -1;
+    if (!kind || kind->object() || kind->parent() != this)
+        return -1;  // every child without an object of its own is a line
     const auto* zeile = static_cast<const Listenzeile*>(kind);
     return zeile->liste == liste() && zeile->zeile.isValid() ? zeile->zeile.row() : -1;
 }

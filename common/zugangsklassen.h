@@ -96,13 +96,16 @@ private:
 
 // A list. Like Qt's own, except that a line claims the focus only while its list has it, and the
 // lines of a hidden list are not showing: Qt takes both from the list's current line alone, so a
-// hidden list and the control that has the focus both claimed it.
+// hidden list and the control that has the focus both claimed it. A list marked by
+// AlsTabelleMelden is a table of one column. The interface of a line is made when it is first
+// asked for; nothing here costs more for more lines.
 class Liste : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit Liste(QListView* liste);
     ~Liste() override;
 
     QAccessible::State state() const override;
+    QAccessible::Role role() const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* child(int nummer) const override;
     int childCount() const override;

@@ -25,6 +25,7 @@ struct Ablagedaten {
     QString StatusText;
     bool AlleMarkiert = false;
     bool EndgueltigLoeschen = false;
+    QString Suchbegriff;  // the text the message list was searched for last (Suchtext), for F3
 
     // ---- the header information of one mail (KopfLesen) ----
     QString Kopftext;

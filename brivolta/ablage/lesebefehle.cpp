@@ -1,5 +1,5 @@
 // Reading commands of the message list: selecting, opening and deleting mails, the header
-// information, saving a mail as text.
+// information, saving a mail as text, finding a mail's line.
 #include "form1.h"
 
 #include "anlagen.h"
@@ -9,6 +9,7 @@
 #include "klaenge.h"
 #include "konto.h"
 #include "kopf.h"
+#include "listensuche.h"
 #include "plattform.h"
 #include "tasten.h"
 #include "textcodec.h"
@@ -113,6 +114,10 @@ void Form1::LstMails_KeyPress(int& KeyAscii)
         ablage.AlleMarkiert = true;
         KeyAscii = 0;
         break;
+    case 6:  // Ctrl+F
+        KeyAscii = 0;
+        MailSuchen(false);
+        break;
     case Taste::Enter:
     case Taste::Leer:
         KeyAscii = 0;
@@ -136,6 +141,8 @@ void Form1::LstMails_KeyUp(int KeyCode, int Shift)
         ablage.EndgueltigLoeschen = true;
         MailLoeschen();
         ablage.EndgueltigLoeschen = false;
+    } else if (KeyCode == Taste::F3 && Shift == 0) {
+        MailSuchen(true);
     } else if (KeyCode == Taste::Links) {
         ablage.AlleMarkiert = false;
         LblStatus->hide();
@@ -312,4 +319,31 @@ void Form1::MDMailSpeichernUnter_Click()
     }
     plattform().Meldung(QStringLiteral("Mail wurde gespeichert!"), {}, this);
     update();
+}
+
+void Form1::MailSuchen(bool weiter)
+{
+    if (!weiter || ablage.Suchbegriff.isEmpty()) {
+        const QString antwort =
+            Suchtext(plattform().Eingabe(QStringLiteral("suche nach"), {}, {}, this).value_or(QString()));
+        LstMails->setFocus();
+        if (antwort.isEmpty())
+            return;  // cancelled or nothing typed: the list stays as it was
+        ablage.Suchbegriff = antwort;
+        weiter = false;
+    }
+    // A new search starts on the selected line, F3 behind it. The line of an empty folder has no
+    // mail behind it.
+    const int gewaehlt = LstMails->currentRow();
+    const int ab = gewaehlt < 0 ? 0 : weiter ? gewaehlt + 1 : gewaehlt;
+    const int zeile = DateinameAn(0).isEmpty() ? -1
+                                               : ZeileSuchen(LstMails->zeilen(), ab, ablage.Suchbegriff,
+                                                             ablage.AktOrdnerPfad != w.AnlagenPfad);
+    if (zeile < 0) {
+        plattform().Meldung(QStringLiteral("Suchbegriff nicht gefunden!"), {}, this);
+        LstMails->setFocus();
+        return;
+    }
+    LstMails->setCurrentRow(zeile);
+    LstMails->scrollTo(LstMails->currentIndex());
 }

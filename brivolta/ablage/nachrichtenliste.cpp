@@ -1,5 +1,7 @@
 #include "nachrichtenliste.h"
 
+#include "zugang.h"
+
 #include <QAbstractListModel>
 
 #include <utility>
@@ -44,6 +46,7 @@ public:
 Nachrichtenliste::Nachrichtenliste(QWidget* parent) : QListView(parent), modell(new Zeilenmodell(this))
 {
     setModel(modell);
+    AlsTabelleMelden(this);  // heard at once however many lines it holds
     setUniformItemSizes(true);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);

@@ -2,7 +2,8 @@
 //
 // A list view over the lines held as one implicitly shared QStringList: a build hands its lines
 // over in one step, and no object is made per line (a folder may hold 100,000 mails). The lines
-// cannot be edited, and all have the height of one line of text.
+// cannot be edited, and all have the height of one line of text. A screen reader sees a table of
+// one column (AlsTabelleMelden), which it hears at once however many lines it holds.
 //
 //   Nachrichtenliste* LstMails = new Nachrichtenliste(this);
 //   LstMails->zeilenSetzen({"17.04.  Max Muster    Hallo", "16.04.  Eva    Test"});

@@ -168,6 +168,10 @@ public:
     void MDInfos_Click();
     void MDMailSpeichernUnter_Click();
     void MDErstelleRegel_Click();
+    // Ctrl+F in the message list asks "suche nach" and selects the first line from the selected
+    // one on whose sender or subject holds the text (ZeileSuchen); F3 (`weiter`) looks
+    // behind the selected line for the same text, and asks like Ctrl+F when there is none yet.
+    void MailSuchen(bool weiter);
     void MailOeffnen();
     void MailLoeschen();
     void ListenMenueSetzen(bool mitLoeschen = true);  // menu items while a list has the focus

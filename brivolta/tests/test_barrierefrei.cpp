@@ -89,7 +89,7 @@ private slots:
         Schreibfenster s;
         s.ablegen(treffenMail, s.inst.werte.PosteingangPfad);
         auto* fenster = QAccessible::queryAccessibleInterface(s.f.get());
-        const QString liste = QString::number(QAccessible::ListItem) + " ";
+        const QString liste = QString::number(QAccessible::Cell) + " ";  // a line of the message list
 
         s.oeffnen(s.inst.werte.PosteingangPfad, treffenMail);
         QTRY_VERIFY(s.f->TxtKoerper->hasFocus());
@@ -153,6 +153,37 @@ private slots:
         QVERIFY(l.LstLookup->currentItem()->isSelected());
         QVERIFY(!liste->state().focused);
         QVERIFY(liste->child(0)->state().focused);
+    }
+
+    // The message list tells the screen reader how many lines it holds in one answer, as a table
+    // of one column: a list's entries Orca counts by asking each line for its role. A line reads
+    // as it is shown; the address book's list stays a list.
+    void nachrichtenlisteAlsTabelle()
+    {
+        Testinstallation inst;
+        SkriptPlattform sp;
+        Form1 f(inst.werte);
+        QStringList zeilen;
+        for (int i = 0; i < 100000; ++i)
+            zeilen << QStringLiteral("17.04.  Max Muster    Hallo %1").arg(i);
+        f.LstMails->zeilenSetzen(zeilen);
+        QAccessibleInterface* liste = QAccessible::queryAccessibleInterface(f.LstMails);
+        QCOMPARE(liste->role(), QAccessible::Table);
+        QVERIFY(liste->tableInterface());
+        QCOMPARE(liste->tableInterface()->rowCount(), 100000);
+        QCOMPARE(liste->tableInterface()->columnCount(), 1);
+        QCOMPARE(liste->childCount(), 100000);
+        QAccessibleInterface* zeile = liste->child(99999);
+        QCOMPARE(zeile->role(), QAccessible::Cell);
+        QCOMPARE(zeile->text(QAccessible::Name), zeilen.last());
+        QCOMPARE(liste->indexOfChild(zeile), 99999);
+        QCOMPARE(zeile->tableCellInterface()->rowIndex(), 99999);
+
+        inst.anlegen("adrbuch.txt", "erika@example.de Erika Muster\r\n");
+        LookUp l(inst.werte);
+        QAccessibleInterface* adressen = QAccessible::queryAccessibleInterface(l.LstLookup);
+        QCOMPARE(adressen->role(), QAccessible::List);
+        QCOMPARE(adressen->child(0)->role(), QAccessible::ListItem);
     }
 
     // R in an opened mail unlocks the message text under the focus: the field is presented anew

@@ -55,7 +55,7 @@ def durchlaufen(obj, tiefe, zeilen):
             pass
     if fokus and sichtbar:
         eltern = ""
-        if rolle == "list item":
+        if rolle in ("list item", "table cell"):
             try:
                 e = obj.parent
                 eltern = f" < {e.getRoleName()} | {e.name or ''}"

@@ -80,7 +80,7 @@ kill -0 "$kontoset" 2>/dev/null && fehler "kontoset endet nicht auf Escape"
 brivolta=$!
 bw=$(fenster '^Brivolta - Ihr Mailprogramm$') || fehler "brivolta zeigt kein Hauptfenster"
 fokus "$bw"
-fokus_ist brivolta "list item \\| Der Ordner Posteingang ist leer! < list \\| Nachrichtenfenster"
+fokus_ist brivolta "table cell \\| Der Ordner Posteingang ist leer! < table \\| Nachrichtenfenster"
 xdotool key alt+d m
 warte_auf_text brivolta "Sie haben 3 neue Nachrichten!" || fehler "kein Abrufergebnis: $(hoert brivolta)"
 [ "$(ls Posteingang/*.eml | wc -l)" = 3 ] || fehler "Posteingang: $(ls Posteingang)"
@@ -88,10 +88,10 @@ xdotool key Return; sleep 0.5
 fokus "$bw"
 # The fetch ends with Left, which shows the folder list; Right opens the inbox again.
 xdotool key Right; sleep 0.5
-fokus_ist brivolta "list item \\| .*Klaus Becker.*Bitte um Rückmeldung < list \\| Nachrichtenfenster"
+fokus_ist brivolta "table cell \\| .*Klaus Becker.*Bitte um Rückmeldung < table \\| Nachrichtenfenster"
 baum=$(hoert brivolta)
 for absender in "Klaus Becker" "Stadtbibliothek" "Jürgen Müller"; do
-  grep -q "list item | .*$absender" <<<"$baum" || fehler "Liste ohne $absender: $baum"
+  grep -q "table cell | .*$absender" <<<"$baum" || fehler "Liste ohne $absender: $baum"
 done
 xdotool key Home Return
 # Klaus asks for a read receipt, and the account answers such requests by itself.

@@ -8,7 +8,8 @@
 #
 #   orca_reise.sh BUILDORDNER QUELLORDNER [SCHRITT]
 # With SCHRITT (start, liste, oeffnen, kopf, zurueck, anlage, antwort, senden, entwurf,
-# rechtschreibung, abruf, adressbuch, hilfe, ordner, fortschritt, kontoset) the journey stops after that step, so a step can be tried again quickly.
+# rechtschreibung, abruf, adressbuch, hilfe, ordner, fortschritt, grossordner, listensuche, kontoset)
+# the journey stops after that step, so a step can be tried again quickly.
 set -uo pipefail
 build=$1
 quelle=$2
@@ -104,6 +105,63 @@ schritt() {
   return 0
 }
 
+# --- a folder of 10,000 mails: heard at once; Ctrl+F and F3 find a mail's line --------------
+# "Archiv" holds 10,000 mails made from the demo mails, two of them from a sender that no other
+# has; the newest is listed first, so the two come late in the list.
+grosser_ordner_anlegen() {
+  mkdir -p Archiv
+  /usr/bin/python3 - "$quelle/scripts/demo" <<'PY' || fehler "Archiv anlegen"
+import os, re, sys
+demo = [open(os.path.join(sys.argv[1], f), 'rb').read() for f in sorted(os.listdir(sys.argv[1]))]
+for i in range(10000):
+    m = demo[i % len(demo)].replace(b'Subject: ', b'Subject: Nr. %d ' % i, 1)
+    if i in (700, 300):
+        m = re.sub(rb'(?m)^From: [^\r\n]*', b'From: Zacharias Quelle <zq@example.de>', m, count=1)
+    # the names grow with i: the list shows Nr. 9999 first
+    open('Archiv/2025%02d%02d_%06d_1.eml' % (1 + i // 1000, 1 + i % 1000 // 36, i), 'wb').write(m)
+PY
+}
+# Seconds from the mark (set with the keys) until Orca's first utterance after it.
+bis_erstes_wort() {
+  local ab zeit
+  ab=$(cat "$ORCA_HOEREN_DIR/marke")
+  zeit=$(tail -c +$((ab + 1)) "$ORCA_HOEREN_DIR/orca.log" | grep -m1 -oE '^[0-9:.]+ - SPEECH OUTPUT' | cut -d' ' -f1)
+  [ -n "$zeit" ] || { echo 999; return; }
+  /usr/bin/python3 -c 'import sys
+def s(z):
+    h, m, x = z.split(":"); return int(h) * 3600 + int(m) * 60 + float(x)
+print("%.2f" % ((s(sys.argv[1]) - s(sys.argv[2])) % 86400))' "$zeit" "$1"
+}
+grosser_ordner() {
+  local i taste_zeit dauer
+  # From the folder list: Home, then Down until "Archiv" is heard.
+  sagt ' *anlagen\.' Home
+  for ((i = 0; i < 12; i++)); do
+    grep -qxE ' *Archiv\.' <<<"$GESAGT" && break
+    GESAGT=$(bash "$H" hoere Down)
+  done
+  grep -qxE ' *Archiv\.' <<<"$GESAGT" || fehler "Archiv nicht in der Ordnerliste: $GESAGT"
+  # Right opens it: its count with the list, then the newest mail, in under two seconds.
+  taste_zeit=$(date +%H:%M:%S.%N)
+  sagt '.*Nr\. 9999 .*' Right
+  danach '.*Archiv 10000 Nachrichten.*'
+  danach '.*10000 Zeilen.*'
+  dauer=$(bis_erstes_wort "$taste_zeit")
+  echo "Archiv mit 10000 Mails: erstes Wort nach $dauer s"
+  /usr/bin/python3 -c "import sys; sys.exit(0 if $dauer < 2 else 1)" || fehler "Archiv erst nach $dauer s gehört"
+  schritt grossordner
+
+  # Ctrl+F: the input box asks "suche nach"; the line of the first mail from that sender is read.
+  sagt '.*suche nach.*' ctrl+f
+  bash "$H" tasten q u e l l e
+  sagt '.*Zacharias Quelle.*Nr\. 700 .*' Return
+  # F3: the next one; then nothing more, said in a message box, and the line stays selected.
+  sagt '.*Zacharias Quelle.*Nr\. 300 .*' F3
+  sagt '.*Suchbegriff nicht gefunden!.*' F3
+  sagt '.*Zacharias Quelle.*Nr\. 300 .*' Return
+  schritt listensuche
+}
+
 # --- an installation with three mails in the inbox, its account on the local servers ------
 installation_mit_servern
 konto=(127.0.0.1 ja "$BENUTZER" "$PASSWORT" "Erika Muster" erika@example.de Privat
@@ -118,6 +176,8 @@ for m in "$quelle"/scripts/demo/*.eml; do
   n=$((n + 1))
   cp "$m" "Posteingang/2026121$n""_090000_1.eml"
 done
+
+grosser_ordner_anlegen
 
 eval "$(bash "$H" start)" || fehler "Orca startet nicht"
 
@@ -278,6 +338,7 @@ kill -CONT "$abrufer_pid"
 sagt '.*Sie haben 300 neue Nachrichten!.*'
 bash "$H" tasten Return
 schritt fortschritt
+grosser_ordner
 
 # --- kontoset: the first field, one validation message --------------------------------------
 bash "$H" programm ./kontoset >/dev/null || fehler "kontoset zeigt kein Fenster"
