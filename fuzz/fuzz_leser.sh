@@ -19,7 +19,7 @@ case $ziel in
   konto)    quellen="common/konto.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="" ;;
   codec)    quellen="common/textcodec.cpp"; start="" ;;
   # fast paths against their slow twins (fuzz_vergleich.cpp)
-  kopfanfang)    quellen="brivolta/ablage/kopf.cpp common/adressen.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml fuzz/funde/kopf/*" ;;
+  kopfanfang)    quellen="brivolta/ablage/kopf.cpp common/mail/kodiertewoerter.cpp common/adressen.cpp common/dateien.cpp common/texte.cpp common/textcodec.cpp"; start="brivolta/tests/fixtures/*/*.eml fuzz/funde/kopf/*" ;;
   htmlvarianten) quellen="brivolta/ablage/htmltext.cpp common/tabelle.cpp common/textcodec.cpp common/texte.cpp"; start="fuzz/funde/html/*" ;;
   suche)         quellen="common/texte.cpp common/textcodec.cpp"; start="fuzz/funde/kopf/* fuzz/funde/html/*" ;;
   *) echo "unbekanntes Ziel: $ziel" >&2; exit 2 ;;
