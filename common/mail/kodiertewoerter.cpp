@@ -96,8 +96,16 @@ QString ZeichensatzLesen(QByteArrayView bytes, QStringView name)
         return Win1252Dekodieren(bytes);
     // glibc loads a converter module at every iconv_open and unloads it when its last descriptor
     // closes; descriptors kept open for the usual other charsets keep their modules loaded.
-    static const iconv_t offen[] = {iconv_open("UTF-8", "ISO-8859-15"), iconv_open("UTF-8", "ISO-8859-2")};
-    (void)offen;
+    struct OffeneKonverter {
+        iconv_t k[2] = {iconv_open("UTF-8", "ISO-8859-15"), iconv_open("UTF-8", "ISO-8859-2")};
+        ~OffeneKonverter()
+        {
+            for (iconv_t d : k)
+                if (d != iconv_t(-1))
+                    iconv_close(d);
+        }
+    };
+    static const OffeneKonverter offen;
     const QByteArray konverter = KonverterName(name);
     const iconv_t k = konverter.isEmpty() ? iconv_t(-1) : iconv_open("UTF-8", konverter.constData());
     if (k == iconv_t(-1))
