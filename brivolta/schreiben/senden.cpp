@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "dateien.h"
+#include "hintergrund.h"
 #include "klaenge.h"
 #include "konto.h"
 #include "plattform.h"
@@ -27,20 +28,6 @@
 #include <thread>
 
 namespace {
-
-// Runs one blocking operation of the SMTP client beside the window's thread and waits for it.
-// The window keeps painting meanwhile; keys and clicks wait until the operation is done, so no
-// other command can start in the middle of a send.
-void Abwarten(const std::function<void()>& arbeit)
-{
-    QEventLoop schleife;
-    std::thread faden([&] {
-        arbeit();
-        QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    schleife.exec(QEventLoop::ExcludeUserInputEvents);
-    faden.join();
-}
 
 void EreignisseVerarbeiten() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 }  // namespace
@@ -128,11 +115,11 @@ void Form1::DoMailSend()
     EreignisseVerarbeiten();
 
     bool verbunden = false, kopieFehlt = false;
-    Abwarten([&] { verbunden = smtp.Verbinden(); });
+    NebenherAbwarten([&] { verbunden = smtp.Verbinden(); });
     if (verbunden) {
         schreiben.KopieDatei = FreierDateiname(w.GesendetePfad + Zeitstempel(plattform().Jetzt()) + QStringLiteral(".eml"));
         smtp.SendeKopie = schreiben.KopieDatei;
-        Abwarten([&] { smtp.Senden(); });
+        NebenherAbwarten([&] { smtp.Senden(); });
         const Mailergebnis e = smtp.ergebnis();
         schreiben.SendeErgebnis = e.art;
         if (!e.ok()) {
@@ -147,7 +134,7 @@ void Form1::DoMailSend()
             schreiben.MeldungsText = QStringLiteral("Mailversand erfolgreich!\r\n"
                                           "Soll die Mail im Ordner \\Gesendete Mails gespeichert werden?");
         }
-        Abwarten([&] { smtp.Trennen(); });
+        NebenherAbwarten([&] { smtp.Trennen(); });
     } else {
         const Mailergebnis e = smtp.ergebnis();
         schreiben.SendeErgebnis = e.art;
@@ -155,7 +142,7 @@ void Form1::DoMailSend()
         if (!e.serverzeile.isEmpty())
             schreiben.MeldungsText += QStringLiteral("\r\n") + e.serverzeile;
     }
-    Abwarten([&] { smtp.Trennen(); });
+    NebenherAbwarten([&] { smtp.Trennen(); });
 
     VersandHinweisSchliessen();
 
