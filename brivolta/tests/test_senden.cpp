@@ -3,6 +3,7 @@
 // refused login, and the automatic read receipt.
 #include "mimenachricht.h"
 #include "schreibfenster.h"
+#include "testkonto.h"
 #include "testserver.h"
 #include "wiederherstellung.h"
 
@@ -53,13 +54,7 @@ class TestSenden : public QObject {
     // The Hauptkonto on the test server.
     QStringList konto() const
     {
-        QStringList k = Testinstallation::StandardKonto();
-        k[Konto::SmtpServer] = "127.0.0.1";
-        k[Konto::SmtpAuth] = "ja";
-        k[Konto::SmtpBenutzer] = "test";
-        k[Konto::SmtpPasswort] = "s3cret";
-        k[Konto::SmtpPort] = QString::number(server.submissionPort());
-        return k;
+        return testserver::smtpKonto(Testinstallation::StandardKonto(), server.submissionPort());
     }
 
     // How many mails exim took in so far (it logs each one before it answers the client).

@@ -7,6 +7,7 @@
 #include "frmregel.h"
 #include "schreibfenster.h"
 #include "testdatentraeger.h"
+#include "testkonto.h"
 #include "testserver.h"
 #include "wiederherstellung.h"
 
@@ -46,13 +47,7 @@ class TestVollerDatentraeger : public QObject {
 
     QStringList konto() const
     {
-        QStringList k = Testinstallation::StandardKonto();
-        k[Konto::SmtpServer] = "127.0.0.1";
-        k[Konto::SmtpAuth] = "ja";
-        k[Konto::SmtpBenutzer] = "test";
-        k[Konto::SmtpPasswort] = "s3cret";
-        k[Konto::SmtpPort] = QString::number(server.submissionPort());
-        return k;
+        return testserver::smtpKonto(Testinstallation::StandardKonto(), server.submissionPort());
     }
 
 private slots:

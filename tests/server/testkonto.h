@@ -5,10 +5,12 @@
 //   testserver::MitTls<sevSMTP> smtp(TlsArt::Implizit);  // told how to encrypt
 #pragma once
 
+#include "konto.h"
 #include "mailtls.h"
 #include "testserver.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace testserver {
 
@@ -23,6 +25,18 @@ void anmeldung(Klient& klient, const QString& server, int port, const QString& p
     klient.Passwort = passwort;
     if constexpr (requires { klient.Authentifizierung; })
         klient.Authentifizierung = true;
+}
+
+// The account `k` (the 19 values of an account file) sending through the test SMTP server on
+// 127.0.0.1:`port` with the test servers' user.
+inline QStringList smtpKonto(QStringList k, int port)
+{
+    k[Konto::SmtpServer] = QStringLiteral("127.0.0.1");
+    k[Konto::SmtpAuth] = QStringLiteral("ja");
+    k[Konto::SmtpBenutzer] = QString::fromLatin1(kUser);
+    k[Konto::SmtpPasswort] = QString::fromLatin1(kPassword);
+    k[Konto::SmtpPort] = QString::number(port);
+    return k;
 }
 
 // A client that is told how to encrypt, for the ports and hosts the rule does not cover here.
